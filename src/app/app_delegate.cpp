@@ -1,0 +1,10 @@
+#include "app_delegate.h"
+
+namespace velloria {
+
+bool AppDelegate::didFinishLaunching()
+{
+    return true;
+}
+
+} // namespace velloria

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+namespace velloria {
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    bool didFinishLaunching();
+};
+
+} // namespace velloria

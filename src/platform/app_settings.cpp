@@ -1,0 +1,67 @@
+#include "app_settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace velloria {
+
+namespace {
+
+QHash<QString, QString> readIni(const QString &path)
+{
+    QHash<QString, QString> values;
+    QSettings ini(path, QSettings::IniFormat);
+    const QStringList keys = ini.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, ini.value(key).toString());
+    return values;
+}
+
+} // namespace
+
+AppSettings::AppSettings(const QString &settingsFile) : m_settingsFile(settingsFile)
+{
+    if (m_settingsFile.isEmpty())
+        m_settingsFile = qEnvironmentVariable("VELLORIA_SETTINGS");
+    if (m_settingsFile.isEmpty())
+        m_settingsFile = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                         + QStringLiteral("/settings.ini");
+    m_defaults = readIni(QStringLiteral(":/settings/defaults.ini"));
+    m_fromFile = readIni(m_settingsFile);
+}
+
+QString AppSettings::environmentName(const QString &key)
+{
+    QString name = QStringLiteral("VELLORIA_");
+    for (const QChar c : key) {
+        if (c.isUpper())
+            name += QLatin1Char('_');
+        name += c.toUpper();
+    }
+    return name;
+}
+
+QString AppSettings::value(const QString &key) const
+{
+    if (const auto it = m_overrides.constFind(key); it != m_overrides.cend())
+        return *it;
+    const QByteArray env = environmentName(key).toUtf8();
+    if (qEnvironmentVariableIsSet(env.constData()))
+        return qEnvironmentVariable(env.constData());
+    if (const auto it = m_fromFile.constFind(key); it != m_fromFile.cend())
+        return *it;
+    return m_defaults.value(key);
+}
+
+void AppSettings::setOverride(const QString &key, const QString &value)
+{
+    m_overrides.insert(key, value);
+}
+
+bool AppSettings::analyticsEnabled() const
+{
+    const QString v = value(AnalyticsEnabled).trimmed().toLower();
+    return !(v == u"false" || v == u"0" || v == u"no" || v == u"off");
+}
+
+} // namespace velloria

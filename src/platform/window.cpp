@@ -1,0 +1,48 @@
+#include "window.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velloria {
+
+Window::Window(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Velloria"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velloria.svg")));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    resize(430, 900);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize available = screen->availableSize();
+        if (available.height() < 900)
+            resize(430, qMax(600, available.height() - 40));
+    }
+    setMinimumSize(320, 560);
+}
+
+void Window::setRootWidget(QWidget *root)
+{
+    if (m_root == root)
+        return;
+    if (m_root) {
+        layout()->removeWidget(m_root);
+        m_root->deleteLater();
+    }
+    m_root = root;
+    if (m_root) {
+        m_root->setParent(this);
+        layout()->addWidget(m_root);
+    }
+}
+
+void Window::makeKeyAndVisible()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace velloria

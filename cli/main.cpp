@@ -1,1 +1,92 @@
-int main() { return 0; }
+#include "cli_command.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+using namespace velloria;
+using namespace velloria::cli;
+
+namespace {
+
+void printUsage(QTextStream &stream)
+{
+    stream << "Usage: velloria-cli [--asset-base URL] COMMAND [ARGUMENTS]\n"
+              "       velloria-cli --help | --version\n\n"
+              "Global options:\n"
+              "  --asset-base URL   content-server root for asset addresses (overrides assetBaseUrl)\n";
+    const QList<CliCommand> commands = allCommands();
+    if (!commands.isEmpty()) {
+        stream << "\nCommands:\n";
+        for (const CliCommand &command : commands)
+            stream << "  " << command.usage << '\n';
+    }
+    stream << "\nExit codes: 0 success, 1 the input does not decode, 2 wrong usage.\n";
+}
+
+// Qt warns on stderr when XDG_RUNTIME_DIR is unset (as in CI and cron), which would break the
+// one-line error contract; give it the private folder it would fall back to anyway.
+void ensureRuntimeDir()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QString dir = QDir::tempPath() + QStringLiteral("/runtime-velloria-cli-")
+                        + QString::number(getuid());
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Every command works without a display: rendering and fonts go through the offscreen platform.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ensureRuntimeDir();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velloria"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLORIA_VERSION));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    AppSettings settings;
+
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == u"--help") {
+            printUsage(out);
+            return Success;
+        }
+        if (option == u"--version") {
+            out << "velloria-cli " << VELLORIA_VERSION << '\n';
+            return Success;
+        }
+        if (option == u"--asset-base" && !args.isEmpty()) {
+            settings.setOverride(AppSettings::AssetBaseUrl, args.takeFirst());
+            continue;
+        }
+        err << "velloria-cli: unknown option or missing value: " << option << '\n';
+        printUsage(err);
+        return WrongUsage;
+    }
+    if (args.isEmpty()) {
+        printUsage(err);
+        return WrongUsage;
+    }
+
+    const QString name = args.takeFirst();
+    const QList<CliCommand> commands = allCommands();
+    for (const CliCommand &command : commands) {
+        if (command.name == name) {
+            CliContext context{args, settings, out, err};
+            return command.run(context);
+        }
+    }
+    err << "velloria-cli: unknown command: " << name << '\n';
+    printUsage(err);
+    return WrongUsage;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/entity_description.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace velloria {
+
+// One record of an entity, owned by the context that inserted or fetched it. It is identified by
+// its row in the store, which it gets on its first successful save.
+class ManagedObject {
+public:
+    ManagedObject(const ManagedObject &) = delete;
+    ManagedObject &operator=(const ManagedObject &) = delete;
+
+    QString entityName() const { return m_entity.name; }
+    const EntityDescription &entity() const { return m_entity; }
+
+    std::optional<QString> value(const QString &attribute) const;
+    // An attribute the entity does not have is ignored, with a warning.
+    void setValue(const QString &attribute, std::optional<QString> value);
+
+    std::optional<qint64> storeRow() const { return m_row; }
+    bool isInserted() const { return !m_row.has_value(); }
+    bool hasChanges() const { return m_changed; }
+
+private:
+    friend class ManagedObjectContext;
+
+    ManagedObject(EntityDescription entity, std::optional<qint64> row);
+
+    EntityDescription m_entity;
+    QList<std::optional<QString>> m_values;
+    std::optional<qint64> m_row;
+    bool m_changed = false;
+};
+
+} // namespace velloria

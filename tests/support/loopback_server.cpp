@@ -39,6 +39,10 @@ bool LoopbackServer::start()
     if (m_port <= 0)
         return false;
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing until the server runs, so a test that ends at once would leave the
+    // thread in accept() and hang the destructor.
+    while (!m_server->is_running())
+        std::this_thread::yield();
     return true;
 }
 

@@ -1,0 +1,180 @@
+#include "platform/image_loader.h"
+
+#include "loopback_server.h"
+#include "temp_home.h"
+#include "wait.h"
+
+#include <httplib.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using velloria::Error;
+using velloria::HttpClient;
+using velloria::ImageLoader;
+using velloria::Result;
+using velloria::test::LoopbackServer;
+using velloria::test::waitUntil;
+
+namespace {
+
+QByteArray pngOf(const QColor &color)
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    ImageLoaderTest()
+    {
+        server.get("/red.png", [](const httplib::Request &, httplib::Response &res) {
+            const QByteArray png = pngOf(Qt::red);
+            res.set_content(png.toStdString(), "image/png");
+        });
+        server.get("/missing.png", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server.get("/words.png", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("these are words, not pixels", "image/png");
+        });
+        EXPECT_TRUE(server.start());
+        red = server.url(QStringLiteral("/red.png"));
+    }
+
+    // Loads and spins the event loop until the answer; the answer must never come inside the call.
+    static Result<QImage> load(ImageLoader &loader, const QUrl &url)
+    {
+        QObject context;
+        std::optional<Result<QImage>> outcome;
+        loader.load(url, &context, [&](Result<QImage> result) { outcome = result; });
+        EXPECT_FALSE(outcome) << "answered inside the call";
+        if (!waitUntil([&] { return outcome.has_value(); }, 10000))
+            return Error{QStringLiteral("no answer")};
+        return *outcome;
+    }
+
+    int filesInCache() const
+    {
+        return int(QDir(cacheDir).entryList(QDir::Files).size());
+    }
+
+    velloria::test::TempHome home;
+    QString cacheDir = home.paths().cacheDir() + QStringLiteral("/images");
+    LoopbackServer server;
+    HttpClient http;
+    QUrl red;
+};
+
+TEST_F(ImageLoaderTest, CachedUrlMakesNoSecondRequest)
+{
+    ImageLoader loader(http, cacheDir);
+    EXPECT_TRUE(loader.cachedImage(red).isNull());
+
+    const Result<QImage> first = load(loader, red);
+    ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
+    EXPECT_EQ(first->size(), QSize(4, 3));
+    EXPECT_EQ(first->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_FALSE(loader.cachedImage(red).isNull());
+
+    const Result<QImage> second = load(loader, red);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(*second, *first);
+    EXPECT_EQ(server.hits(), 1);
+}
+
+TEST_F(ImageLoaderTest, LoadsInFlightShareOneDownloadAndSkipDeadContexts)
+{
+    ImageLoader loader(http, cacheDir);
+    QObject first;
+    auto gone = std::make_unique<QObject>();
+    QObject last;
+    int answers = 0;
+    bool goneCalled = false;
+    loader.load(red, &first, [&](Result<QImage> image) { answers += image.ok(); });
+    loader.load(red, gone.get(), [&](Result<QImage>) { goneCalled = true; });
+    loader.load(red, &last, [&](Result<QImage> image) { answers += image.ok(); });
+    gone.reset();
+
+    ASSERT_TRUE(waitUntil([&] { return answers == 2; }));
+    velloria::test::drainEvents();
+    EXPECT_FALSE(goneCalled);
+    EXPECT_EQ(server.hits(), 1);
+}
+
+TEST_F(ImageLoaderTest, DiskCacheServesANewLoaderWithoutARequest)
+{
+    {
+        ImageLoader earlier(http, cacheDir);
+        ASSERT_TRUE(load(earlier, red).ok());
+    }
+    EXPECT_EQ(filesInCache(), 1);
+
+    ImageLoader later(http, cacheDir);
+    EXPECT_TRUE(later.cachedImage(red).isNull());
+    const Result<QImage> image = load(later, red);
+    ASSERT_TRUE(image.ok()) << image.error().message.toStdString();
+    EXPECT_EQ(image->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(server.hits(), 1);
+}
+
+TEST_F(ImageLoaderTest, FailuresAreErrorsAndAreAskedForAgain)
+{
+    struct Case {
+        const char *path;
+        const char16_t *reason;
+    };
+    const Case cases[] = {
+        {"/missing.png", u"status 404"},
+        {"/words.png", u"not a picture"},
+    };
+    ImageLoader loader(http, cacheDir);
+    for (const Case &c : cases) {
+        const QUrl url = server.url(QString::fromLatin1(c.path));
+        const int hitsBefore = server.hits();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            const Result<QImage> image = load(loader, url);
+            ASSERT_FALSE(image.ok()) << c.path;
+            EXPECT_TRUE(image.error().message.contains(QStringView(c.reason)))
+                << image.error().message.toStdString();
+            EXPECT_EQ(server.hits(), hitsBefore + attempt) << c.path;
+        }
+        EXPECT_TRUE(loader.cachedImage(url).isNull());
+    }
+    EXPECT_EQ(filesInCache(), 0);
+
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/red.png")
+                           .arg(velloria::test::closedLoopbackPort()));
+    const Result<QImage> image = load(loader, refused);
+    ASSERT_FALSE(image.ok());
+    EXPECT_TRUE(image.error().message.contains(u"refused"));
+}
+
+TEST_F(ImageLoaderTest, FileUrlsAreReadButNotCopiedToTheDiskCache)
+{
+    const QString path = home.file(QStringLiteral("red.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pngOf(Qt::red));
+    file.close();
+
+    ImageLoader loader(http, cacheDir);
+    const Result<QImage> image = load(loader, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(image.ok()) << image.error().message.toStdString();
+    EXPECT_EQ(image->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(filesInCache(), 0);
+}
+
+} // namespace

@@ -1,10 +1,15 @@
 #include "cli_command.h"
 
+#include "catalog_command.h"
+#include "template_command.h"
+#include "urls_command.h"
+#include "validate_command.h"
+
 namespace velloria::cli {
 
 QList<CliCommand> allCommands()
 {
-    return {};
+    return {catalogCommand(), templateCommand(), urlsCommand(), validateCommand()};
 }
 
 } // namespace velloria::cli

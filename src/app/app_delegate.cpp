@@ -1,10 +1,93 @@
 #include "app_delegate.h"
 
+#include "app/app_services.h"
+#include "app/main_storyboard.h"
+#include "app/store_model.h"
+#include "app/tabbar_vc.h"
+#include "platform/authorization_dialog.h"
+#include "platform/notification_center.h"
+#include "platform/persistent_container.h"
+#include "platform/storyboard.h"
+#include "platform/window.h"
+
+#include <QLoggingCategory>
+
 namespace velloria {
+
+Q_LOGGING_CATEGORY(lcApp, "velloria.app")
+
+AppDelegate::AppDelegate(AppServices &services, QObject *parent)
+    : QObject(parent),
+      m_services(services),
+      m_storyboard(makeMainStoryboard(services, *this)),
+      m_authorizationDialog(std::make_unique<AuthorizationDialog>())
+{
+}
+
+AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::didFinishLaunching()
 {
+    m_services.configure();
+
+    m_services.setAuthorizationPrompt(m_authorizationDialog.get());
+    m_services.notificationCenter().requestAuthorization(
+        NotificationCenter::Badge | NotificationCenter::Sound | NotificationCenter::Alert,
+        [](bool granted, const std::optional<Error> &) {
+            if (granted)
+                qCInfo(lcApp, "Authorization granted for notifications");
+            else
+                qCInfo(lcApp, "Authorization denied for notifications");
+        });
+
+    m_window = std::make_unique<Window>();
+    Screen *root = m_storyboard->instantiate(QStringLiteral("TabbarVC"));
+    if (auto *tabbar = qobject_cast<TabbarVC *>(root))
+        m_window->setRootScreen(tabbar);
+    else
+        qCCritical(lcApp, "The storyboard \"Main\" has no TabbarVC; the window stays empty.");
+    m_authorizationDialog->setWindow(m_window.get());
+    m_window->makeKeyAndVisible();
     return true;
+}
+
+bool AppDelegate::openUrl(const QUrl &url, const QVariantMap &options)
+{
+    Q_UNUSED(url);
+    Q_UNUSED(options);
+    return true;
+}
+
+PersistentContainer &AppDelegate::persistentContainer()
+{
+    if (!m_persistentContainer) {
+        m_persistentContainer = std::make_unique<PersistentContainer>(
+            QStringLiteral("Model"), storeModel(), m_services.paths().appDataDir());
+        m_persistentContainer->loadPersistentStores(
+            [this](const StoreDescription &, const std::optional<StoreError> &error) {
+                m_storeAvailable = !error.has_value();
+                if (error)
+                    reportUnresolvedError(error->description, error->userInfoDescription());
+            });
+    }
+    return *m_persistentContainer;
+}
+
+ManagedObjectContext *AppDelegate::context()
+{
+    if (!m_context)
+        m_context = persistentContainer().viewContext();
+    return m_context;
+}
+
+void AppDelegate::reportUnresolvedError(const QString &description, const QString &userInfo)
+{
+    // Reported where it arose, then the app goes on: the countdown screens show that the store
+    // is unavailable, and the damaged file stays on disk for the person to keep or repair.
+    QMessageLogger("Velloria/AppDelegate", 37, Q_FUNC_INFO, lcApp().categoryName())
+        .critical("Velloria/AppDelegate:37: %s",
+                  qUtf8Printable(QStringLiteral("Unresolved error ") + description
+                                 + QStringLiteral(", ") + userInfo));
 }
 
 } // namespace velloria

@@ -1,13 +1,55 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
 
 namespace velloria {
 
+class AppServices;
+class AuthorizationDialog;
+class ManagedObjectContext;
+class PersistentContainer;
+class Storyboard;
+class Window;
+
+// The first of the app's own objects to run: configures the services, asks for permission to
+// remind, builds the window with the tab bar from the storyboard "Main", and owns the on-device
+// store, opened on first use rather than at launch.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
+    explicit AppDelegate(AppServices &services, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch steps, in order; returns true.
     bool didFinishLaunching();
+    // Any address given to the app (on the command line or through the velloria: scheme) is
+    // accepted and changes nothing.
+    bool openUrl(const QUrl &url, const QVariantMap &options = {});
+
+    // Created and loaded on first use. If the store cannot be opened the failure is reported and
+    // the app keeps running; the file on disk is left as it is and the context reports errors.
+    PersistentContainer &persistentContainer();
+    ManagedObjectContext *context();
+    // Whether the store opened; false also before the first use.
+    bool isStoreAvailable() const { return m_storeAvailable; }
+
+    Window *window() const { return m_window.get(); }
+    const Storyboard &storyboard() const { return *m_storyboard; }
+
+private:
+    void reportUnresolvedError(const QString &description, const QString &userInfo);
+
+    AppServices &m_services;
+    std::unique_ptr<Storyboard> m_storyboard;
+    std::unique_ptr<AuthorizationDialog> m_authorizationDialog;
+    std::unique_ptr<PersistentContainer> m_persistentContainer;
+    ManagedObjectContext *m_context = nullptr;
+    bool m_storeAvailable = false;
+    std::unique_ptr<Window> m_window;
 };
 
 } // namespace velloria

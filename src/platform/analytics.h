@@ -22,6 +22,7 @@ public:
     void logEvent(const QString &name, const QVariantMap &parameters = {}) override;
 
     bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
     QString logFile() const { return m_logFile; }
 
 private:

@@ -34,6 +34,9 @@ public:
 
     NotificationCenter(UserDefaults &defaults, AuthorizationPrompt *prompt, QObject *parent = nullptr);
 
+    // Who asks the person; without one, requests that need an answer are denied (not remembered).
+    void setPrompt(AuthorizationPrompt *prompt) { m_prompt = prompt; }
+
     void requestAuthorization(AuthorizationOptions options, Completion completion);
     AuthorizationStatus authorizationStatus() const;
 

@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include "platform/screen.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -27,6 +29,11 @@ void Window::setRootWidget(QWidget *root)
 {
     if (m_root == root)
         return;
+    if (m_rootScreen && isVisible()) {
+        m_rootScreen->beginAppearanceTransition(false, false);
+        m_rootScreen->endAppearanceTransition();
+    }
+    m_rootScreen = qobject_cast<Screen *>(root);
     if (m_root) {
         layout()->removeWidget(m_root);
         m_root->deleteLater();
@@ -35,7 +42,19 @@ void Window::setRootWidget(QWidget *root)
     if (m_root) {
         m_root->setParent(this);
         layout()->addWidget(m_root);
+        // Screens presented over the window stay above whatever becomes the root.
+        m_root->lower();
+        m_root->show();
     }
+    if (m_rootScreen && isVisible()) {
+        m_rootScreen->beginAppearanceTransition(true, false);
+        m_rootScreen->endAppearanceTransition();
+    }
+}
+
+void Window::setRootScreen(Screen *root)
+{
+    setRootWidget(root);
 }
 
 void Window::makeKeyAndVisible()
@@ -43,6 +62,10 @@ void Window::makeKeyAndVisible()
     show();
     raise();
     activateWindow();
+    if (m_rootScreen) {
+        m_rootScreen->beginAppearanceTransition(true, false);
+        m_rootScreen->endAppearanceTransition();
+    }
 }
 
 } // namespace velloria

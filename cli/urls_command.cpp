@@ -1,0 +1,72 @@
+#include "urls_command.h"
+
+#include "catalog/asset_addresses.h"
+#include "command_input.h"
+
+#include <optional>
+
+namespace velloria::cli {
+
+namespace {
+
+const QString Usage = QStringLiteral(
+    "urls thumbnail P C N | urls general N | urls gradient N | urls resource CATNAME N");
+
+// A template or background number: decimal digits only, from 1.
+std::optional<qint64> number(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok || n < 1)
+        return std::nullopt;
+    return n;
+}
+
+int runUrls(CliContext &context)
+{
+    const QStringList &args = context.arguments;
+    if (args.isEmpty())
+        return wrongUsage(context, Usage);
+    const QString kind = args.first();
+    qsizetype expected = 0; // the argument count of each kind, its own name included
+    if (kind == u"thumbnail")
+        expected = 4;
+    else if (kind == u"resource")
+        expected = 3;
+    else if (kind == u"general" || kind == u"gradient")
+        expected = 2;
+    if (expected == 0 || args.size() != expected)
+        return wrongUsage(context, Usage);
+    const std::optional<qint64> n = number(args.last());
+    if (!n)
+        return wrongUsage(context, Usage);
+
+    const AssetAddresses addresses(context.settings);
+    QString text;
+    if (kind == u"thumbnail")
+        text = addresses.makeThumbnailUrl(args[1], args[2], *n);
+    else if (kind == u"general")
+        text = addresses.makeGeneralBackgroundUrl(*n);
+    else if (kind == u"gradient")
+        text = addresses.makeGradientBackgroundUrl(*n);
+    else
+        text = AssetAddresses::templateResourceName(args[1], *n);
+    context.out << text << '\n';
+    return Success;
+}
+
+} // namespace
+
+CliCommand urlsCommand()
+{
+    return {QStringLiteral("urls"),
+            QStringLiteral("urls KIND ARGUMENTS   print an address: thumbnail P C N | general N |\n"
+                           "                        gradient N | resource CATNAME N"),
+            runUrls};
+}
+
+} // namespace velloria::cli

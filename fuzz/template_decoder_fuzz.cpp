@@ -1,0 +1,60 @@
+// Any bytes through the template document decoder, and the texts the loader reads as numbers
+// through parseDecimal.
+#include "editor/parse_decimal.h"
+#include "editor/template_document_decoder.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using namespace velloria;
+using namespace velloria::templatedoc;
+
+void readNumber(const Text &text)
+{
+    if (!text)
+        return;
+    const std::optional<double> value = parseDecimal(*text);
+    if (value && !std::isfinite(*value))
+        std::abort();
+}
+
+void readRect(const std::optional<Rect> &rect)
+{
+    if (!rect)
+        return;
+    for (const Text *text : {&rect->x, &rect->y, &rect->width, &rect->height})
+        readNumber(*text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const Result<LogoClass> root = TemplateDocumentDecoder::decode(bytes);
+    if (!root || !root->document || !root->document->objects || !root->document->objects->view)
+        return 0;
+    const View &view = *root->document->objects->view;
+    if (view.color) {
+        readNumber(view.color->red);
+        readNumber(view.color->green);
+        readNumber(view.color->blue);
+    }
+    if (!view.subviews)
+        return 0;
+    if (view.subviews->imageView) {
+        for (const ImageView &image : *view.subviews->imageView)
+            readRect(image.rect);
+    }
+    if (view.subviews->label) {
+        for (const Label &label : *view.subviews->label) {
+            readRect(label.rect);
+            if (label.fontDescription)
+                readNumber(label.fontDescription->pointSize);
+        }
+    }
+    return 0;
+}

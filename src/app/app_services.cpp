@@ -1,0 +1,48 @@
+#include "app_services.h"
+
+#include "platform/analytics.h"
+#include "platform/crash_reporter.h"
+#include "platform/http_client.h"
+#include "platform/image_loader.h"
+#include "platform/notification_center.h"
+#include "platform/user_defaults.h"
+
+namespace velloria {
+
+AppServices::AppServices(Paths paths, AppSettings settings)
+    : m_paths(std::move(paths)),
+      m_settings(std::move(settings)),
+      m_userDefaults(std::make_unique<UserDefaults>(m_paths.appDataDir()
+                                                    + QStringLiteral("/defaults.ini"))),
+      m_analytics(std::make_unique<LocalAnalytics>(m_paths.appDataDir()
+                                                       + QStringLiteral("/analytics.jsonl"),
+                                                   false)),
+      m_notificationCenter(std::make_unique<NotificationCenter>(*m_userDefaults, nullptr)),
+      m_http(std::make_unique<HttpClient>()),
+      m_imageLoader(std::make_unique<ImageLoader>(*m_http, m_paths.cacheDir()
+                                                                + QStringLiteral("/images")))
+{
+}
+
+AppServices::~AppServices() = default;
+
+void AppServices::configure()
+{
+    if (m_configured)
+        return;
+    m_configured = true;
+    CrashReporter::configure(m_paths.appDataDir() + QStringLiteral("/crashes"));
+    m_analytics->setEnabled(m_settings.analyticsEnabled());
+}
+
+void AppServices::setAuthorizationPrompt(AuthorizationPrompt *prompt)
+{
+    m_notificationCenter->setPrompt(prompt);
+}
+
+Analytics &AppServices::analytics()
+{
+    return *m_analytics;
+}
+
+} // namespace velloria

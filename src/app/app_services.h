@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/app_settings.h"
+#include "platform/paths.h"
+
+#include <memory>
+
+namespace velloria {
+
+class Analytics;
+class LocalAnalytics;
+class AuthorizationPrompt;
+class HttpClient;
+class ImageLoader;
+class NotificationCenter;
+class UserDefaults;
+
+// The app-wide services, built once at start and handed to the screens that need them (no
+// singletons). configure() is the one launch-time call that starts the crash reporter and
+// the usage log.
+class AppServices {
+public:
+    AppServices(Paths paths, AppSettings settings);
+    ~AppServices();
+
+    void configure();
+    bool isConfigured() const { return m_configured; }
+
+    // The notification center asks through this prompt; set before the first request.
+    void setAuthorizationPrompt(AuthorizationPrompt *prompt);
+
+    const Paths &paths() const { return m_paths; }
+    AppSettings &settings() { return m_settings; }
+    UserDefaults &userDefaults() { return *m_userDefaults; }
+    Analytics &analytics();
+    NotificationCenter &notificationCenter() { return *m_notificationCenter; }
+    HttpClient &http() { return *m_http; }
+    ImageLoader &imageLoader() { return *m_imageLoader; }
+
+private:
+    Paths m_paths;
+    AppSettings m_settings;
+    bool m_configured = false;
+    std::unique_ptr<UserDefaults> m_userDefaults;
+    std::unique_ptr<LocalAnalytics> m_analytics;
+    std::unique_ptr<NotificationCenter> m_notificationCenter;
+    std::unique_ptr<HttpClient> m_http;
+    std::unique_ptr<ImageLoader> m_imageLoader;
+};
+
+} // namespace velloria

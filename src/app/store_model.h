@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/managed_object_model.h"
+
+namespace velloria {
+
+// The entities kept in the on-device store "Model": countdowns ("MyEntity": date, id, name).
+ManagedObjectModel storeModel();
+
+} // namespace velloria

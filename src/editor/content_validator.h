@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace velloria {
+
+// Checks the catalog and every template document it implies, as the loader will read them: each
+// template number has a document that decodes, with a card colour, pictures that resolve to shipped
+// art, and texts whose fonts resolve to installed faces. One readable line per problem.
+class ContentValidator {
+public:
+    struct Report {
+        QStringList problems;
+        int templates = 0;
+        int pictures = 0;
+        int texts = 0;
+    };
+    // The bytes of the document resource with this name ("BirthdayJson3"), or nothing.
+    using DocumentSource = std::function<std::optional<QByteArray>(const QString &resourceName)>;
+
+    static Report check(const std::optional<QByteArray> &catalog, const DocumentSource &documents);
+    // The catalog and documents shipped in the app's resources.
+    static Report checkShipped();
+};
+
+} // namespace velloria

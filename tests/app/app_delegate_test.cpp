@@ -1,0 +1,184 @@
+#include "app/app_delegate.h"
+#include "app/app_services.h"
+#include "app/tabbar_vc.h"
+#include "platform/crash_reporter.h"
+#include "platform/managed_object_context.h"
+#include "platform/notification_center.h"
+#include "platform/persistent_container.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
+
+#include "message_capture.h"
+#include "temp_home.h"
+#include "wait.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+using namespace velloria;
+
+namespace {
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    AppDelegateTest()
+        : services(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))))
+    {
+    }
+    ~AppDelegateTest() override { CrashReporter::uninstall(); }
+
+    QString storeFile() const { return home.paths().appDataDir() + QStringLiteral("/Model.sqlite"); }
+    void rememberAuthorization(bool allowed)
+    {
+        services.userDefaults().setValue(NotificationCenter::AuthorizationKey, allowed);
+    }
+
+    test::TempHome home;
+    AppServices services;
+};
+
+QMessageBox *authorizationQuestion()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget);
+            box && box->objectName() == u"authorizationQuestion" && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(AppDelegateTest, LaunchShowsTheTabBarInAWindowTitledVelloriaWithoutOpeningTheStore)
+{
+    rememberAuthorization(true);
+    AppDelegate delegate(services);
+    EXPECT_TRUE(delegate.didFinishLaunching());
+
+    ASSERT_NE(delegate.window(), nullptr);
+    EXPECT_TRUE(delegate.window()->isVisible());
+    EXPECT_EQ(delegate.window()->windowTitle(), u"Velloria");
+    auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
+    ASSERT_NE(tabbar, nullptr);
+    EXPECT_GE(tabbar->screens().size(), 1);
+    EXPECT_TRUE(services.isConfigured());
+    EXPECT_FALSE(QFile::exists(storeFile())) << "the store opens on first use, never at launch";
+}
+
+TEST_F(AppDelegateTest, AnyUrlIsAcceptedAndChangesNothing)
+{
+    rememberAuthorization(true);
+    AppDelegate delegate(services);
+    delegate.didFinishLaunching();
+    Screen *root = delegate.window()->rootScreen();
+
+    const char *urls[] = {"velloria:", "velloria://open?template=Birthday&n=3",
+                          "https://example.org/path#frag", "file:///etc/passwd",
+                          "mailto:someone@example.org", "x-unknown:%00%ff", "velloria://host/../.."};
+    for (const char *text : urls)
+        EXPECT_TRUE(delegate.openUrl(QUrl(QString::fromLatin1(text)))) << text;
+    EXPECT_TRUE(delegate.openUrl(QUrl()));
+    test::drainEvents();
+
+    EXPECT_EQ(delegate.window()->rootScreen(), root);
+    EXPECT_FALSE(QFile::exists(storeFile()));
+    EXPECT_EQ(root->presentedScreen(), nullptr);
+}
+
+TEST_F(AppDelegateTest, ContextFirstCreatesTheContainerOnceAndReturnsItsViewContext)
+{
+    AppDelegate delegate(services);
+    ManagedObjectContext *context = delegate.context();
+    ASSERT_NE(context, nullptr);
+    PersistentContainer *container = &delegate.persistentContainer();
+    EXPECT_EQ(context, container->viewContext());
+    EXPECT_EQ(&delegate.persistentContainer(), container);
+    EXPECT_EQ(delegate.context(), context);
+    EXPECT_TRUE(delegate.isStoreAvailable());
+    EXPECT_TRUE(QFile::exists(storeFile()));
+}
+
+TEST_F(AppDelegateTest, AStoreThatCannotBeOpenedIsReportedLeftAloneAndTheAppGoesOn)
+{
+    QDir().mkpath(home.paths().appDataDir());
+    const QByteArray damaged("this is not a database, but it is somebody's file\n");
+    {
+        QFile file(storeFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+
+    rememberAuthorization(true);
+    AppDelegate delegate(services);
+    delegate.didFinishLaunching();
+    test::MessageCapture capture;
+    ManagedObjectContext *context = delegate.context();
+
+    const test::MessageCapture::Line *line = capture.find(QStringLiteral("Unresolved error "));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->type, QtCriticalMsg);
+    EXPECT_EQ(line->file, u"Velloria/AppDelegate");
+    EXPECT_EQ(line->line, 37);
+    EXPECT_TRUE(line->message.contains(QStringLiteral("Velloria/AppDelegate:37")));
+    EXPECT_TRUE(line->message.contains(QStringLiteral(", {"))) << "description, then details";
+    EXPECT_FALSE(delegate.isStoreAvailable());
+
+    ASSERT_NE(context, nullptr);
+    EXPECT_FALSE(context->fetch(FetchRequest{QStringLiteral("MyEntity"), std::nullopt}).ok());
+    ManagedObject *record = context->insert(QStringLiteral("MyEntity"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(context->save().has_value());
+    EXPECT_TRUE(delegate.window()->isVisible());
+
+    QFile file(storeFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST_F(AppDelegateTest, AKnownAnswerStillPrintsItsLine)
+{
+    for (const bool allowed : {true, false}) {
+        rememberAuthorization(allowed);
+        test::MessageCapture capture;
+        AppDelegate delegate(services);
+        delegate.didFinishLaunching();
+        const QString expected = allowed ? QStringLiteral("Authorization granted for notifications")
+                                         : QStringLiteral("Authorization denied for notifications");
+        EXPECT_TRUE(test::waitUntil([&] { return capture.count(expected) == 1; })) << allowed;
+        EXPECT_EQ(authorizationQuestion(), nullptr);
+    }
+}
+
+TEST_F(AppDelegateTest, TheQuestionComesAfterTheWindowIsUpAndItsAnswerIsRemembered)
+{
+    test::MessageCapture capture;
+    AppDelegate delegate(services);
+    delegate.didFinishLaunching();
+    EXPECT_EQ(authorizationQuestion(), nullptr) << "launch does not wait for the question";
+
+    ASSERT_TRUE(test::waitUntil([] { return authorizationQuestion() != nullptr; }));
+    QMessageBox *box = authorizationQuestion();
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_NE(box->windowTitle(), u"Velloria");
+    EXPECT_EQ(box->text(), u"Allow Velloria to remind you of your events?");
+
+    QAbstractButton *dontAllow = nullptr;
+    const QList<QAbstractButton *> buttons = box->buttons();
+    for (QAbstractButton *button : buttons) {
+        if (box->buttonRole(button) == QMessageBox::RejectRole)
+            dontAllow = button;
+    }
+    ASSERT_NE(dontAllow, nullptr);
+    dontAllow->click();
+
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return capture.count(QStringLiteral("Authorization denied for notifications")) == 1; }));
+    EXPECT_EQ(services.notificationCenter().authorizationStatus(),
+              NotificationCenter::AuthorizationStatus::Denied);
+}

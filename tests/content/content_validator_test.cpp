@@ -1,0 +1,108 @@
+#include "editor/content_validator.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+using velloria::ContentValidator;
+
+namespace {
+
+QByteArray card(const QByteArray &color, const QByteArray &pictures, const QByteArray &texts)
+{
+    return R"({"document": {"objects": {"view": {"color": )" + color
+           + R"(, "subviews": {"imageView": )" + pictures + R"(, "label": )" + texts + "}}}}}";
+}
+
+const QByteArray Cream = R"({"_red": "1", "_green": "0.97", "_blue": "0.92"})";
+const QByteArray TwoPictures =
+    R"([{"rect": {"_x": "0", "_y": "0", "_width": "1000", "_height": "1414"},
+         "_image": "bg_sunburst"},
+        {"rect": {"_x": "40", "_y": "60", "_width": "300", "_height": "500"},
+         "_image": "balloons_bright"}])";
+const QByteArray OneText =
+    R"({"rect": {"_x": "100", "_y": "400", "_width": "800", "_height": "160"}, "_text": "Hello",
+        "fontDescription": {"_name": "OpenSans-Bold", "_pointSize": "60"}})";
+
+std::optional<QByteArray> catalogOf(const QByteArray &categories)
+{
+    return R"({"parentCategories": [{"categoryName": "Invitation", "categoryTitle": "Invitations",
+              "ThumbnailHeight": 212, "ThumbnailWidth": 150, "categories": )"
+           + categories + "}]}";
+}
+
+ContentValidator::DocumentSource documentsFrom(const QHash<QString, QByteArray> &files)
+{
+    return [files](const QString &name) -> std::optional<QByteArray> {
+        if (!files.contains(name))
+            return std::nullopt;
+        return files.value(name);
+    };
+}
+
+} // namespace
+
+TEST(ContentValidator, ShippedContentHasNoProblems)
+{
+    const ContentValidator::Report report = ContentValidator::checkShipped();
+    EXPECT_TRUE(report.problems.isEmpty()) << report.problems.join(u'\n').toStdString();
+    EXPECT_GE(report.templates, 24);
+    EXPECT_GE(report.pictures, 2 * report.templates);
+    EXPECT_GE(report.texts, 3 * report.templates);
+}
+
+TEST(ContentValidator, ReportsEveryBrokenTemplateOnItsOwnLine)
+{
+    const auto catalog = catalogOf(R"([
+        {"catName": "Good", "catTitle": "Good", "count": 1, "order": []},
+        {"catName": "Pool Party", "catTitle": "Pool Party", "count": 5, "order": []}])");
+    const QHash<QString, QByteArray> files{
+        {QStringLiteral("GoodJson1"), card(Cream, TwoPictures, OneText)},
+        // Pool PartyJson1 is missing.
+        {QStringLiteral("Pool PartyJson2"), card(R"({"_red": 1})", TwoPictures, OneText)},
+        {QStringLiteral("Pool PartyJson3"),
+         card(Cream,
+              R"([{"rect": {"_x": "0", "_y": "0", "_width": "10", "_height": "10"},
+                   "_image": "no_such_art"},
+                  {"rect": {"_x": "0", "_y": "0", "_width": "10"}, "_image": "balloons_bright"},
+                  {"rect": {"_x": "0", "_y": "0", "_width": "10", "_height": "10"}}])",
+              R"([{"rect": {"_x": "1", "_y": "2", "_width": "3", "_height": "4"},
+                   "_text": "Hi\nthere",
+                   "fontDescription": {"_name": "Lobster-Regular", "_pointSize": "20"}},
+                  {"rect": {"_x": "1", "_y": "2", "_width": "3", "_height": "4"}, "_text": "Size",
+                   "fontDescription": {"_name": "OpenSans", "_pointSize": " 20"}}])")},
+        {QStringLiteral("Pool PartyJson4"), R"({"document": {"objects": {}}})"},
+        {QStringLiteral("Pool PartyJson5"), card(R"({"_red": "1", "_green": "0"})", TwoPictures,
+                                                 OneText)},
+    };
+    const ContentValidator::Report report = ContentValidator::check(catalog, documentsFrom(files));
+    const QStringList expected{
+        QStringLiteral("Pool PartyJson1.json: missing (template 1 of \"Pool Party\")"),
+        QStringLiteral("Pool PartyJson2.json: does not decode: "
+                       "document.objects.view.color._red: Expected a string but found an integer"),
+        QStringLiteral("Pool PartyJson3.json: picture 1 names \"no_such_art\", which is no shipped "
+                       "picture"),
+        QStringLiteral("Pool PartyJson3.json: picture 2 needs a rectangle of four numbers"),
+        QStringLiteral("Pool PartyJson3.json: picture 3 names no image"),
+        QStringLiteral("Pool PartyJson3.json: text 1 (\"Hi\") uses the font \"Lobster-Regular\", "
+                       "which matches no installed face"),
+        QStringLiteral("Pool PartyJson3.json: text 2 (\"Size\") needs a font name and a point "
+                       "size"),
+        QStringLiteral("Pool PartyJson4.json: has no card view (document.objects.view)"),
+        QStringLiteral("Pool PartyJson5.json: card colour needs red, green and blue numbers"),
+    };
+    EXPECT_EQ(report.problems, expected) << report.problems.join(u'\n').toStdString();
+    EXPECT_EQ(report.templates, 6);
+}
+
+TEST(ContentValidator, ACatalogThatIsMissingOrDoesNotDecodeIsOneProblem)
+{
+    const auto noDocuments = documentsFrom({});
+    EXPECT_EQ(ContentValidator::check(std::nullopt, noDocuments).problems,
+              QStringList{QStringLiteral("Categories.json: missing")});
+    const QStringList problems =
+        ContentValidator::check(QByteArray(R"({"parentCategories": 3})"), noDocuments).problems;
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.first().startsWith(u"Categories.json: does not decode: parentCategories"))
+        << problems.first().toStdString();
+}

@@ -1,28 +1,14 @@
-#include <QProcess>
+#include "cli_run.h"
 
 #include <gtest/gtest.h>
 
+using namespace velloria;
+
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the built velloria-cli with settings that cannot leak in from the machine.
-CliRun cli(const QStringList &arguments)
+test::CliRun cli(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("VELLORIA_ASSET_BASE_URL"));
-    environment.insert(QStringLiteral("VELLORIA_SETTINGS"), QStringLiteral("/nonexistent.ini"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VELLORIA_CLI_PATH), arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return test::runCli(QStringLiteral(VELLORIA_CLI_PATH), arguments);
 }
 
 QString fixture(const char *relative)
@@ -34,7 +20,7 @@ QString fixture(const char *relative)
 
 TEST(CliDecodeCommands, CatalogPrintsTheCatalogEncodedAgainInRecordOrder)
 {
-    const CliRun run = cli({QStringLiteral("catalog"), fixture("catalog/valid.json")});
+    const test::CliRun run = cli({QStringLiteral("catalog"), fixture("catalog/valid.json")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, QString());
     EXPECT_EQ(
@@ -62,7 +48,7 @@ TEST(CliDecodeCommands, TemplatePrintsTheListLengthsInOrder)
          R"({"imageView": 2, "label": null, "image": null, "array": null})"},
     };
     for (const auto &c : cases) {
-        const CliRun run = cli({QStringLiteral("template"), fixture(c.fixture)});
+        const test::CliRun run = cli({QStringLiteral("template"), fixture(c.fixture)});
         EXPECT_EQ(run.exitCode, 0) << c.fixture;
         EXPECT_EQ(run.out, QString::fromUtf8(c.expected) + u'\n') << c.fixture;
         EXPECT_EQ(run.err, QString()) << c.fixture;
@@ -87,7 +73,7 @@ TEST(CliDecodeCommands, InputThatDoesNotDecodeGivesOneErrorLineAndExitOne)
         {"catalog", "templates/full.json", "error: parentCategories: Key not found"},
     };
     for (const auto &c : cases) {
-        const CliRun run = cli({QLatin1StringView(c.command), fixture(c.fixture)});
+        const test::CliRun run = cli({QLatin1StringView(c.command), fixture(c.fixture)});
         EXPECT_EQ(run.exitCode, 1) << c.fixture;
         EXPECT_EQ(run.out, QString()) << c.fixture;
         EXPECT_EQ(run.err, QString::fromUtf8(c.line) + u'\n') << c.fixture;
@@ -112,7 +98,7 @@ TEST(CliDecodeCommands, UrlsPrintOneAddressAfterTheGivenBase)
          QStringLiteral("PoolPartyJson5")},
     };
     for (const auto &c : cases) {
-        const CliRun run = cli(QStringList{QStringLiteral("--asset-base"), base, QStringLiteral("urls")}
+        const test::CliRun run = cli(QStringList{QStringLiteral("--asset-base"), base, QStringLiteral("urls")}
                             + c.arguments);
         EXPECT_EQ(run.exitCode, 0) << c.arguments.join(u' ').toStdString();
         EXPECT_EQ(run.out, c.expected + u'\n');
@@ -140,7 +126,7 @@ TEST(CliDecodeCommands, WrongUsageAndUnreadableFilesExitTwoWithNothingOnStdout)
         {QStringLiteral("urls"), QStringLiteral("resource"), QStringLiteral("Birthday")},
     };
     for (const QStringList &arguments : cases) {
-        const CliRun run = cli(arguments);
+        const test::CliRun run = cli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
         EXPECT_EQ(run.out, QString()) << arguments.join(u' ').toStdString();
         EXPECT_FALSE(run.err.isEmpty()) << arguments.join(u' ').toStdString();

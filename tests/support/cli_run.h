@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velloria::test {
+
+// What a finished command printed and how it exited; exitCode -1 when it did not finish in time.
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a built program (velloria-cli) with settings that cannot leak in from the machine: no
+// settings file and no VELLORIA_ overrides from the environment.
+CliRun runCli(const QString &program, const QStringList &arguments, int timeoutMs = 60000);
+
+} // namespace velloria::test

@@ -4,7 +4,9 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velloria {
@@ -23,6 +25,10 @@ Window::Window(QWidget *parent) : QWidget(parent)
             resize(430, qMax(600, available.height() - 40));
     }
     setMinimumSize(320, 560);
+
+    // The desktop's usual way to close the app from the keyboard.
+    auto *quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 void Window::setRootWidget(QWidget *root)

@@ -1,6 +1,7 @@
 #include "cli_command.h"
 
 #include "catalog_command.h"
+#include "layout_command.h"
 #include "template_command.h"
 #include "urls_command.h"
 #include "validate_command.h"
@@ -9,7 +10,7 @@ namespace velloria::cli {
 
 QList<CliCommand> allCommands()
 {
-    return {catalogCommand(), templateCommand(), urlsCommand(), validateCommand()};
+    return {catalogCommand(), layoutCommand(), templateCommand(), urlsCommand(), validateCommand()};
 }
 
 } // namespace velloria::cli

@@ -1,5 +1,7 @@
 #include "cli_command.h"
 
+#include "catalog/asset_base.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,7 +18,9 @@ void printUsage(QTextStream &stream)
     stream << "Usage: velloria-cli [--asset-base URL] COMMAND [ARGUMENTS]\n"
               "       velloria-cli --help | --version\n\n"
               "Global options:\n"
-              "  --asset-base URL   content-server root for asset addresses (overrides assetBaseUrl)\n";
+              "  --asset-base URL   content-server root for asset addresses (overrides assetBaseUrl):\n"
+              "                     https://, http:// on this computer, or file://; a missing\n"
+              "                     final \"/\" is added\n";
     const QList<CliCommand> commands = allCommands();
     if (!commands.isEmpty()) {
         stream << "\nCommands:\n";
@@ -66,7 +70,12 @@ int main(int argc, char **argv)
             return Success;
         }
         if (option == u"--asset-base" && !args.isEmpty()) {
-            settings.setOverride(AppSettings::AssetBaseUrl, args.takeFirst());
+            const Result<QUrl> root = AssetBase::validate(args.takeFirst());
+            if (!root) {
+                err << "velloria-cli: " << root.error().message << '\n';
+                return WrongUsage;
+            }
+            settings.setOverride(AppSettings::AssetBaseUrl, AssetBase::baseText(*root));
             continue;
         }
         err << "velloria-cli: unknown option or missing value: " << option << '\n';

@@ -20,9 +20,19 @@ int main(int argc, char **argv)
     velloria::AppDelegate delegate(services);
     delegate.didFinishLaunching();
 
-    // Addresses handed over by the desktop (the velloria: scheme) or typed after the command.
+    // Addresses handed over by the desktop (the velloria: scheme) or typed after the command;
+    // "--open CATNAME N" opens that shipped template in the editor.
     const QStringList arguments = QApplication::arguments().mid(1);
-    for (const QString &argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--open") && i + 2 < arguments.size()) {
+            bool isNumber = false;
+            const qint64 number = arguments[i + 2].toLongLong(&isNumber);
+            if (isNumber)
+                delegate.openTemplate(arguments[i + 1], number);
+            i += 2;
+            continue;
+        }
         if (argument.startsWith(QLatin1String("--")))
             continue;
         const QUrl url(argument, QUrl::StrictMode);

@@ -4,7 +4,9 @@
 #include "app/main_storyboard.h"
 #include "app/store_model.h"
 #include "app/tabbar_vc.h"
+#include "editor/editor_vc.h"
 #include "platform/authorization_dialog.h"
+#include "platform/navigation_controller.h"
 #include "platform/notification_center.h"
 #include "platform/persistent_container.h"
 #include "platform/storyboard.h"
@@ -56,6 +58,29 @@ bool AppDelegate::openUrl(const QUrl &url, const QVariantMap &options)
     Q_UNUSED(url);
     Q_UNUSED(options);
     return true;
+}
+
+bool AppDelegate::openTemplate(const QString &catName, qint64 number)
+{
+    auto *tabbar = qobject_cast<TabbarVC *>(m_window ? m_window->rootScreen() : nullptr);
+    if (!tabbar)
+        return false;
+    const QList<Screen *> tabs = tabbar->screens();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        auto *navigation = qobject_cast<NavigationController *>(tabs[i]);
+        if (!navigation || tabs[i]->tabItemTitle() != QLatin1String("Templates"))
+            continue;
+        auto *editor =
+            qobject_cast<EditorVC *>(m_storyboard->instantiate(QStringLiteral("EditorVC")));
+        if (!editor)
+            return false;
+        tabbar->setSelectedIndex(int(i));
+        editor->setCatName(catName);
+        editor->setTemplateNumb(number);
+        navigation->push(editor, false);
+        return true;
+    }
+    return false;
 }
 
 PersistentContainer &AppDelegate::persistentContainer()

@@ -29,6 +29,9 @@ public:
     // Any address given to the app (on the command line or through the velloria: scheme) is
     // accepted and changes nothing.
     bool openUrl(const QUrl &url, const QVariantMap &options = {});
+    // Pushes the editor for a shipped template on the Templates tab, as the browser opens it;
+    // false when the window has no such tab.
+    bool openTemplate(const QString &catName, qint64 number);
 
     // Created and loaded on first use. If the store cannot be opened the failure is reported and
     // the app keeps running; the file on disk is left as it is and the context reports errors.

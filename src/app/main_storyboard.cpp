@@ -1,7 +1,11 @@
 #include "main_storyboard.h"
 
+#include "app/app_services.h"
 #include "app/tabbar_vc.h"
-#include "platform/empty_state_screen.h"
+#include "catalog/templates_vc.h"
+#include "editor/edit_text_vc.h"
+#include "editor/editor_vc.h"
+#include "platform/message_box_alert_presenter.h"
 #include "platform/navigation_controller.h"
 #include "platform/navigation_item.h"
 #include "platform/storyboard.h"
@@ -18,13 +22,10 @@ QString tr(const char *text)
     return QCoreApplication::translate("MainStoryboard", text);
 }
 
-Screen *makeTemplatesTab()
+Screen *makeTemplatesTab(const Storyboard &storyboard)
 {
-    auto *empty = new EmptyStateScreen(
-        tr("No templates yet"),
-        tr("This build of Velloria has no template catalog. Templates appear here once it does."));
-    empty->navigationItem()->setTitle(tr("Templates"));
-    auto *navigation = new NavigationController(empty);
+    auto *navigation =
+        new NavigationController(storyboard.instantiate(QStringLiteral("TemplatesVC")));
     navigation->setTabItem(tr("Templates"), QIcon(QStringLiteral(":/icons/tab_templates.svg")));
     return navigation;
 }
@@ -33,12 +34,21 @@ Screen *makeTemplatesTab()
 
 std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services, AppDelegate &delegate)
 {
-    Q_UNUSED(services);
     Q_UNUSED(delegate);
     auto storyboard = std::make_unique<Storyboard>(QStringLiteral("Main"));
-    storyboard->registerScreen(QStringLiteral("TabbarVC"), [] {
+    const Storyboard *board = storyboard.get();
+    storyboard->registerScreen(QStringLiteral("TemplatesVC"), [&services] {
+        return new TemplatesVC(services.imageLoader(), services.settings());
+    });
+    // The editor's questions are message boxes; the presenter lives as long as the storyboard.
+    auto alerts = std::make_shared<MessageBoxAlertPresenter>();
+    storyboard->registerScreen(QStringLiteral("EditorVC"), [&services, alerts] {
+        return new EditorVC(services.http(), *alerts);
+    });
+    storyboard->registerScreen(QStringLiteral("EditTextVC"), [] { return new EditTextVC; });
+    storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;
-        tabbar->setScreens({makeTemplatesTab()});
+        tabbar->setScreens({makeTemplatesTab(*board)});
         return tabbar;
     });
     return storyboard;

@@ -1,0 +1,71 @@
+#include "asset_base.h"
+
+#include <QHostAddress>
+
+namespace velloria {
+
+namespace {
+
+const QString Accepted = QStringLiteral(
+    "Only https:// addresses, http:// addresses on this computer (localhost, 127.0.0.0/8, ::1) "
+    "and file:// folders are accepted.");
+
+Error refused(const QString &text, const QString &why)
+{
+    return Error{QStringLiteral("The content-server address \"%1\" is refused: %2 %3")
+                     .arg(text, why, Accepted)};
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+Result<QUrl> AssetBase::validate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return Error{QStringLiteral("The content-server address (assetBaseUrl) is not set. ")
+                     + Accepted};
+    QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return refused(trimmed, QStringLiteral("it is not a full, valid address."));
+    // Asset paths are appended as text: anything after the path would end up in the middle.
+    if (url.hasQuery() || url.hasFragment())
+        return refused(trimmed, QStringLiteral("it has a query or a fragment (\"?\" or \"#\")."));
+
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"https") {
+        if (url.host().isEmpty())
+            return refused(trimmed, QStringLiteral("it names no server."));
+    } else if (scheme == u"http") {
+        // Plain http can be read and changed on the way; only this computer's own server is safe.
+        if (!isLoopbackHost(url.host()))
+            return refused(trimmed, QStringLiteral("plain http:// is only allowed on this "
+                                                   "computer."));
+    } else if (scheme == u"file") {
+        const bool localHost =
+            url.host().isEmpty() || url.host().compare(u"localhost", Qt::CaseInsensitive) == 0;
+        if (!localHost || !url.path().startsWith(QLatin1Char('/')))
+            return refused(trimmed, QStringLiteral("a file:// address must name a folder on this "
+                                                   "computer by its full path."));
+    } else {
+        return refused(trimmed, QStringLiteral("the scheme \"%1\" is not supported.").arg(scheme));
+    }
+
+    if (!url.path().endsWith(QLatin1Char('/')))
+        url.setPath(url.path() + QLatin1Char('/'));
+    return url;
+}
+
+QString AssetBase::baseText(const QUrl &root)
+{
+    return root.toString(QUrl::FullyEncoded);
+}
+
+} // namespace velloria

@@ -1,0 +1,198 @@
+#include "templates_vc.h"
+
+#include "catalog/asset_base.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/vertical_cv_cell.h"
+#include "editor/editor_vc.h"
+#include "platform/app_settings.h"
+#include "platform/navigation_controller.h"
+#include "platform/navigation_item.h"
+#include "platform/storyboard.h"
+
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velloria {
+
+Q_LOGGING_CATEGORY(lcTemplates, "velloria.catalog.browser")
+
+namespace {
+
+const QString ThinScrollBar = QStringLiteral(
+    "QScrollBar:vertical { width: 6px; background: transparent; margin: 4px 2px 4px 0; }"
+    "QScrollBar::handle:vertical { background: rgba(60, 60, 67, 60); border-radius: 3px;"
+    " min-height: 32px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+
+QString fixHint(const AppSettings &settings)
+{
+    return TemplatesVC::tr("To see the thumbnails, set assetBaseUrl in %1 or the environment "
+                           "variable %2 to the content server's root, for example "
+                           "https://example.org/content/ or file:///path/to/content/.")
+        .arg(settings.settingsFile(), AppSettings::environmentName(AppSettings::AssetBaseUrl));
+}
+
+} // namespace
+
+TemplatesVC::TemplatesVC(ImageLoader &imageLoader, const AppSettings &settings,
+                         CatalogSource source, QWidget *parent)
+    : Screen(parent),
+      m_imageLoader(imageLoader),
+      m_settings(settings),
+      m_source(source ? std::move(source) : CatalogSource(&CatalogLoader::load)),
+      m_assetBaseNotice(new QLabel(this)),
+      m_verticalCV(new QScrollArea(this)),
+      m_rowsLayout(new QVBoxLayout)
+{
+    navigationItem()->setTitle(tr("Templates"));
+
+    m_assetBaseNotice->setWordWrap(true);
+    m_assetBaseNotice->setTextFormat(Qt::PlainText);
+    m_assetBaseNotice->setStyleSheet(QStringLiteral(
+        "QLabel { background: #fff4e5; color: #7a4a00; border: 1px solid #f5d3a1;"
+        " border-radius: 10px; padding: 10px 12px; font-size: 12px; }"));
+    m_assetBaseNotice->hide();
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    content->setLayout(m_rowsLayout);
+    m_rowsLayout->setContentsMargins(0, 4, 0, 16);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    m_verticalCV->setWidget(content);
+    m_verticalCV->setWidgetResizable(true);
+    m_verticalCV->setFrameShape(QFrame::NoFrame);
+    m_verticalCV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_verticalCV->verticalScrollBar()->setStyleSheet(ThinScrollBar);
+    m_verticalCV->viewport()->setAutoFillBackground(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *noticeBox = new QVBoxLayout;
+    noticeBox->setContentsMargins(12, 10, 12, 2);
+    noticeBox->addWidget(m_assetBaseNotice);
+    layout->addLayout(noticeBox);
+    layout->addWidget(m_verticalCV, 1);
+
+    const Result<QUrl> root = AssetBase::validate(settings.assetBaseUrl());
+    if (root)
+        m_addresses.emplace(AssetBase::baseText(*root));
+    else
+        m_assetBaseProblem = root.error().message;
+}
+
+void TemplatesVC::viewDidLoad()
+{
+    if (auto *navigation = navigationController())
+        navigation->setNavigationBarHidden(false, false);
+    if (!m_assetBaseProblem.isEmpty()) {
+        // The templates still open without their thumbnails; say why the strips stay empty.
+        qCWarning(lcTemplates).noquote() << m_assetBaseProblem << fixHint(m_settings);
+        m_assetBaseNotice->setText(tr("Thumbnails can't be loaded.") + QLatin1Char('\n')
+                                   + m_assetBaseProblem + QLatin1Char('\n') + fixHint(m_settings));
+        m_assetBaseNotice->show();
+    }
+    m_parentCategores = m_source();
+    reloadData();
+}
+
+void TemplatesVC::viewWillAppear(bool animated)
+{
+    Screen::viewWillAppear(animated);
+    if (auto *navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+int TemplatesVC::numberOfRows() const
+{
+    if (m_currentParentCatIndex < 0 || m_currentParentCatIndex >= m_parentCategores.size())
+        return 0;
+    return int(m_parentCategores[m_currentParentCatIndex].categories.size());
+}
+
+void TemplatesVC::reloadData()
+{
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    m_tablet = isTablet();
+    const int count = numberOfRows();
+    for (int i = 0; i < count; ++i) {
+        auto *row = new VerticalCVCell(m_imageLoader, m_addresses);
+        row->setTablet(m_tablet);
+        m_rowsLayout->insertWidget(i, row);
+        fillRow(row, i);
+        m_rows.append(row);
+    }
+}
+
+void TemplatesVC::fillRow(VerticalCVCell *row, int index)
+{
+    const ParentCategory &parent = m_parentCategores[m_currentParentCatIndex];
+    const Category &category = parent.categories[index];
+    if (category.isNew)
+        row->newTag()->setVisible(*category.isNew);
+    row->catNameLbl()->setText(category.catTitle);
+    row->setCategories(parent, category);
+    // The strip fills on a later turn, and only while the browser and the row still exist.
+    const QPointer<VerticalCVCell> guarded(row);
+    QTimer::singleShot(0, this, [guarded] {
+        if (!guarded)
+            return;
+        guarded->reloadStrip();
+        if (guarded->numberOfItems() > 0)
+            guarded->scrollToItem(0, true);
+    });
+    row->setDelegate(this);
+}
+
+bool TemplatesVC::isTablet() const
+{
+    const QSize size = window()->size();
+    return qMin(size.width(), size.height()) >= TabletShorterSide;
+}
+
+void TemplatesVC::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    const bool tablet = isTablet();
+    if (tablet == m_tablet)
+        return;
+    m_tablet = tablet;
+    for (VerticalCVCell *row : std::as_const(m_rows))
+        row->setTablet(tablet);
+}
+
+void TemplatesVC::editTemplate(const QString &catName, const QString &parentCatName,
+                               qint64 templateNumb)
+{
+    // The editor is handed the address built from the category's key, not its title.
+    std::optional<QString> thumbnailUrl;
+    if (m_addresses)
+        thumbnailUrl = m_addresses->makeThumbnailUrl(parentCatName, catName, templateNumb);
+
+    const Storyboard *board = storyboard();
+    Screen *screen = board ? board->instantiate(QStringLiteral("EditorVC")) : nullptr;
+    auto *editor = qobject_cast<EditorVC *>(screen);
+    NavigationController *navigation = navigationController();
+    if (!editor || !navigation) {
+        qCWarning(lcTemplates) << "The editor cannot be opened from here.";
+        delete screen;
+        return;
+    }
+    editor->setParentCatName(parentCatName);
+    editor->setCatName(catName);
+    editor->setTemplateNumb(templateNumb);
+    editor->setThumbnailUrl(thumbnailUrl);
+    editor->setIsJsonTypeTemplate(true);
+    editor->setHidesBottomBarWhenPushed(true);
+    navigation->push(editor, true);
+}
+
+} // namespace velloria

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "catalog/asset_addresses.h"
+#include "catalog/category_modal.h"
+#include "catalog/edit_template_delegate.h"
+#include "platform/screen.h"
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace velloria {
+
+class AppSettings;
+class ImageLoader;
+class VerticalCVCell;
+
+// The template browser: one row per category of the shown parent category, each with a strip of
+// thumbnails from the content server; a tapped thumbnail opens the editor on that template.
+class TemplatesVC : public Screen, public EditTemplateDelegate {
+    Q_OBJECT
+public:
+    using CatalogSource = std::function<QList<ParentCategory>()>;
+    // Tablet sizes from this shorter side of the window (in points) up.
+    static constexpr int TabletShorterSide = 600;
+
+    // `imageLoader` and `settings` must outlive the screen. The catalog is read from `source`
+    // when the view loads (the shipped catalog unless given).
+    TemplatesVC(ImageLoader &imageLoader, const AppSettings &settings, CatalogSource source = {},
+                QWidget *parent = nullptr);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    const QList<ParentCategory> &parentCategores() const { return m_parentCategores; }
+    int currentParentCatIndex() const { return m_currentParentCatIndex; }
+    QScrollArea *verticalCV() const { return m_verticalCV; }
+
+    int numberOfRows() const;
+    QList<VerticalCVCell *> rows() const { return m_rows; }
+    void reloadData();
+
+    // Why thumbnails cannot be loaded (the content-server root was refused), or empty.
+    QString assetBaseProblem() const { return m_assetBaseProblem; }
+    QLabel *assetBaseNotice() const { return m_assetBaseNotice; }
+    bool isTablet() const;
+
+    void editTemplate(const QString &catName, const QString &parentCatName,
+                      qint64 templateNumb) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fillRow(VerticalCVCell *row, int index);
+
+    ImageLoader &m_imageLoader;
+    const AppSettings &m_settings;
+    CatalogSource m_source;
+    std::optional<AssetAddresses> m_addresses;
+    QString m_assetBaseProblem;
+
+    QList<ParentCategory> m_parentCategores;
+    int m_currentParentCatIndex = 0;
+    QList<VerticalCVCell *> m_rows;
+    bool m_tablet = false;
+
+    QLabel *m_assetBaseNotice;
+    QScrollArea *m_verticalCV;
+    QVBoxLayout *m_rowsLayout;
+};
+
+} // namespace velloria

@@ -1,0 +1,147 @@
+#include "card_painter.h"
+
+#include "card_text_layout.h"
+#include "platform/resources.h"
+
+#include <QPainter>
+#include <QPaintDevice>
+
+#include <functional>
+
+namespace velloria {
+
+namespace {
+
+QSizeF naturalSize(const Picture &picture)
+{
+    if (!picture.bitmap.isNull())
+        return picture.bitmap.deviceIndependentSize();
+    return QSizeF(Resources::imageSize(picture.artName));
+}
+
+void drawPictureContent(QPainter &painter, const Picture &picture, const QRectF &target)
+{
+    if (!picture.bitmap.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture.bitmap);
+        return;
+    }
+    Resources::paintImage(picture.artName, painter, target);
+}
+
+constexpr int MaxLayerSide = 4096;
+
+// Only the alpha of what draw paints, filled with the tint. Drawn into a layer of the device's
+// own pixels under the painter's whole transform, so vector art stays as sharp as elsewhere.
+void paintTinted(QPainter &painter, const QRectF &clip, const QColor &tint,
+                 const std::function<void(QPainter &)> &draw)
+{
+    const QPaintDevice *device = painter.device();
+    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
+    QRect area = painter.deviceTransform().mapRect(clip).toAlignedRect();
+    if (device)
+        area &= QRect(0, 0, qCeil(device->width() * ratio), qCeil(device->height() * ratio));
+    if (area.isEmpty())
+        return;
+    // High-resolution devices (a PDF writer at 1200 dpi) would ask for layers of hundreds of
+    // megabytes: past MaxLayerSide the layer is drawn at a lower resolution and scaled up.
+    const qreal reduction = qMin(1.0, MaxLayerSide / qreal(qMax(area.width(), area.height())));
+    QImage layer((QSizeF(area.size()) * reduction).toSize().expandedTo(QSize(1, 1)),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        layerPainter.setTransform(painter.deviceTransform()
+                                  * QTransform::fromTranslate(-area.x(), -area.y())
+                                  * QTransform::fromScale(reduction, reduction));
+        layerPainter.setClipRect(clip);
+        draw(layerPainter);
+        layerPainter.resetTransform();
+        layerPainter.setClipping(false);
+        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        layerPainter.fillRect(layer.rect(), tint);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio), layer);
+    painter.restore();
+}
+
+void paintPicture(QPainter &painter, const Picture &picture, ContentMode mode,
+                  const QRectF &bounds, const std::optional<QColor> &tint)
+{
+    if (picture.isEmpty())
+        return;
+    const QRectF target = CardPainter::pictureRect(naturalSize(picture), bounds, mode);
+    if (picture.templateRendering) {
+        paintTinted(painter, bounds, tint.value_or(CardPainter::defaultTintColor()),
+                    [&](QPainter &layer) { drawPictureContent(layer, picture, target); });
+        return;
+    }
+    painter.save();
+    painter.setClipRect(bounds, Qt::IntersectClip);
+    drawPictureContent(painter, picture, target);
+    painter.restore();
+}
+
+} // namespace
+
+QRectF CardPainter::pictureRect(const QSizeF &pictureSize, const QRectF &bounds, ContentMode mode)
+{
+    if (mode == ContentMode::ScaleToFill || pictureSize.isEmpty())
+        return bounds;
+    const QSizeF scaled = pictureSize.scaled(bounds.size(), mode == ContentMode::AspectFill
+                                                                ? Qt::KeepAspectRatioByExpanding
+                                                                : Qt::KeepAspectRatio);
+    QRectF rect(QPointF(0, 0), scaled);
+    rect.moveCenter(bounds.center());
+    return rect;
+}
+
+QColor CardPainter::defaultTintColor()
+{
+    return QColor(0, 122, 255);
+}
+
+void CardPainter::paintBackground(QPainter &painter, const Card &card)
+{
+    const QRectF canvas(QPointF(0, 0), card.canvasSize);
+    if (card.background.color)
+        painter.fillRect(canvas, *card.background.color);
+    paintPicture(painter, card.background.picture, card.background.contentMode, canvas,
+                 std::nullopt);
+}
+
+void CardPainter::paintElement(QPainter &painter, const CardElement &element)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * element.opacity);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
+    if (element.kind == CardElement::Kind::Image) {
+        paintPicture(painter, element.picture, element.contentMode, element.bounds(),
+                     element.tintColor);
+    } else if (element.text && element.font && element.font->pointSize > 0) {
+        painter.setPen(element.textColor.value_or(QColor(Qt::black)));
+        CardTextLayout(element.font->name, *element.text)
+            .draw(painter, element.bounds(), element.font->pointSize);
+    }
+    painter.restore();
+}
+
+void CardPainter::paintCard(QPainter &painter, const Card &card)
+{
+    paintBackground(painter, card);
+    for (const CardElement &element : card.elements) {
+        painter.save();
+        painter.translate(element.center);
+        painter.setTransform(element.transform, true);
+        painter.translate(-element.size.width() / 2, -element.size.height() / 2);
+        paintElement(painter, element);
+        painter.restore();
+    }
+}
+
+} // namespace velloria

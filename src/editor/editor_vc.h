@@ -1,0 +1,204 @@
+#pragma once
+
+#include "editor/card.h"
+#include "editor/edit_text_delegate.h"
+#include "platform/screen.h"
+#include "platform/sticker_view.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+
+#include <optional>
+
+class QGraphicsScene;
+class QPushButton;
+
+namespace velloria {
+
+class AlertPresenter;
+class BackgroundImageView;
+class CanvasViewport;
+class CardCanvas;
+class HttpClient;
+class NotificationBus;
+class RoundedCornerButton;
+class UndoManager;
+
+// The editing screen: owns the card and its canvas, keeps the one selected element, records every
+// attribute change of an element or of the background in its own history, and offers undo, redo,
+// reset, back and export. It also loads the card it was opened for (editor_vc_loader.cpp).
+class EditorVC : public Screen, public StickerViewDelegate, public EditTextDelegate {
+    Q_OBJECT
+public:
+    enum class TemplateType { Invitation };
+    static constexpr qreal TemplateImageInset = 30.0;
+
+    EditorVC(HttpClient &http, AlertPresenter &alerts, QWidget *parent = nullptr);
+    ~EditorVC() override;
+
+    // Where "updateValues" is posted; the app-wide bus unless set.
+    void setNotificationBus(NotificationBus *bus) { m_bus = bus; }
+
+    // What the opener sets before pushing the editor.
+    bool isJsonTypeTemplate() const { return m_isJsonTypeTemplate; }
+    void setIsJsonTypeTemplate(bool json) { m_isJsonTypeTemplate = json; }
+    bool isFromBackgrounds() const { return m_isFromBackgrounds; }
+    void setIsFromBackgrounds(bool fromBackgrounds) { m_isFromBackgrounds = fromBackgrounds; }
+    QString catName() const { return m_catName; }
+    void setCatName(const QString &name) { m_catName = name; }
+    QString parentCatName() const { return m_parentCatName; }
+    void setParentCatName(const QString &name) { m_parentCatName = name; }
+    qint64 templateNumb() const { return m_templateNumb; }
+    void setTemplateNumb(qint64 number) { m_templateNumb = number; }
+    std::optional<QString> thumbnailUrl() const { return m_thumbnailUrl; }
+    void setThumbnailUrl(const std::optional<QString> &url) { m_thumbnailUrl = url; }
+    TemplateType templateType() const { return m_templateType; }
+    bool isTemplateLoaded() const { return m_isTemplateLoaded; }
+
+    // The card as the canvas shows it; elements bottom to top.
+    const Card &card() const { return m_card; }
+    // The record of an element, also of one deleted from the canvas (history steps still reach
+    // it); null for an unknown id.
+    const CardElement *record(quint64 id) const;
+    std::optional<quint64> elementId(const StickerView *sticker) const;
+    StickerView *stickerView(quint64 id) const;
+    // The element sticker views on the canvas, bottom to top.
+    QList<StickerView *> stickerViews() const;
+
+    // Outlets.
+    CardCanvas *mainView() const { return m_mainView; }
+    BackgroundImageView *backgroundImageView() const { return m_backgroundImageView; }
+    qreal backgroundImageViewHeight() const { return m_card.canvasSize.height(); }
+    CanvasViewport *canvasViewport() const { return m_viewport; }
+    QWidget *backgroundOptionsContainer() const { return m_backgroundOptionsContainer; }
+    QWidget *shapesOptionsContainer() const { return m_shapesOptionsContainer; }
+    QWidget *textOptionsContainer() const { return m_textOptionsContainer; }
+    QWidget *editorOptionsContainer() const { return m_editorOptionsContainer; }
+    QPushButton *backBtn() const { return m_backBtn; }
+    QPushButton *undoBtn() const { return m_undoBtn; }
+    QPushButton *resetBtn() const { return m_resetBtn; }
+    QPushButton *redoBtn() const { return m_redoBtn; }
+    RoundedCornerButton *exportbtn() const { return m_exportbtn; }
+    UndoManager *undoManagerDH() const { return m_undoManagerDH; }
+
+    // The snapshot the last export made (the card without handles at the renderer scale).
+    QImage exportImage() const { return m_exportImage; }
+
+    // Screen lifecycle.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    // Selection.
+    StickerView *selectedStickerView() const override { return m_selectedStickerView; }
+    void setSelectedStickerView(StickerView *sticker) { m_selectedStickerView = sticker; }
+    void updateSelection();
+    void deselectAll();
+
+    // Taps.
+    void handleTap(StickerView *sticker);
+    void handleDoubleTap(StickerView *sticker);
+    void handleMainViewTap();
+
+    // Buttons.
+    void backBtnPressed();
+    void undoBtnPressed();
+    void redoBtnPressed();
+    void resetBtnPressed();
+    void exportbtnPressed();
+    void updateUndoRedoButtons();
+
+    // Recorded operations (editor_vc_history.cpp). Each records a step that runs the same
+    // operation with the value in place before, on the element it changed.
+    void applyTransform(StickerView *sticker, const QTransform &transform);
+    void changeTextColor(const QColor &color);
+    void changeTextFont(const QString &name);
+    void changeTextOpacity(StickerView *sticker, float opacity);
+    void changeShapeColor(const QColor &color);
+    void changeShapeOpacity(float opacity);
+    void changeBackgroundColor(const QColor &color);
+    void changeBackgroundPhoto(const Picture &picture);
+    // Nothing is the failure mark: the picture could not be had, and the background is cleared.
+    void setBackgroundImage(const std::optional<Picture> &picture);
+
+    // Loading (editor_vc_loader.cpp).
+    void loadTemplate();
+    void loadJsonTemplate();
+    void loadImageTemplate(const QString &address);
+    void addTemplateImage(const QImage &image);
+
+    // Sticker view delegate.
+    void stickerViewDidBeginEditing(StickerView *) override {}
+    void stickerViewDidEndEditing(StickerView *) override {}
+    void stickerViewDeleteButtonTap(StickerView *sticker) override;
+    void stickerViewDidCustomButtonTap(StickerView *) override {}
+
+    // Text editing screen delegate.
+    void updateSelectedText(const QString &text) override;
+
+private:
+    void buildLayout();
+    CardElement *mutableRecord(quint64 id);
+    // The selected element's id when its content is of that item type (CustomLabel::Type…).
+    std::optional<quint64> selectedId(int contentType) const;
+
+    // Puts a record on the card and a sticker for it on the canvas, on top, handles hidden.
+    StickerView *addElement(CardElement element);
+    // The sticker for a record already on the card.
+    StickerView *addSticker(quint64 id);
+    void removeSticker(StickerView *sticker);
+    void removeAllElements();
+    void writeBackGeometry(StickerView *sticker);
+    // Shows the record's current state on its sticker, if it still has one.
+    void refreshElement(quint64 id);
+    void refreshBackground();
+    void postUpdateValues();
+    void loadBackgroundPicture(const QString &address);
+    QImage renderSnapshot() const;
+
+    // The per-element steps behind the recorded operations.
+    void transformElement(quint64 id, const QTransform &transform);
+    void setTextColor(quint64 id, const QColor &color);
+    void setTextFont(quint64 id, const QString &name);
+    void setTextOpacity(quint64 id, float opacity);
+    void setShapePicture(quint64 id, const Picture &picture);
+    void setShapeOpacity(quint64 id, float opacity);
+
+    HttpClient &m_http;
+    AlertPresenter &m_alerts;
+    NotificationBus *m_bus;
+
+    Card m_card;
+    // Records of elements deleted from the canvas, kept for the history steps that name them.
+    QHash<quint64, CardElement> m_removedElements;
+    QHash<quint64, QPointer<StickerView>> m_stickers;
+
+    QGraphicsScene *m_scene;
+    CardCanvas *m_mainView;
+    BackgroundImageView *m_backgroundImageView;
+    CanvasViewport *m_viewport;
+    QWidget *m_backgroundOptionsContainer;
+    QWidget *m_shapesOptionsContainer;
+    QWidget *m_textOptionsContainer;
+    QWidget *m_editorOptionsContainer;
+    QPushButton *m_backBtn;
+    QPushButton *m_undoBtn;
+    QPushButton *m_resetBtn;
+    QPushButton *m_redoBtn;
+    RoundedCornerButton *m_exportbtn;
+    UndoManager *m_undoManagerDH;
+
+    bool m_isTemplateLoaded = false;
+    bool m_isJsonTypeTemplate = true;
+    TemplateType m_templateType = TemplateType::Invitation;
+    std::optional<QString> m_thumbnailUrl;
+    QString m_parentCatName;
+    QString m_catName;
+    qint64 m_templateNumb = 0;
+    bool m_isFromBackgrounds = false;
+    QPointer<StickerView> m_selectedStickerView;
+    QImage m_exportImage;
+};
+
+} // namespace velloria

@@ -1,0 +1,116 @@
+// EditorVC's loader: fills the canvas with the card the editor was opened for, from a shipped
+// template document, a background picture at an address, or a picture to place as an element.
+
+#include "editor_vc.h"
+
+#include "catalog/asset_addresses.h"
+#include "editor/card_canvas.h"
+#include "editor/custom_image_view.h"
+#include "editor/editor_log.h"
+#include "editor/template_card_builder.h"
+#include "editor/template_document_decoder.h"
+#include "editor/template_resource.h"
+#include "platform/http_client.h"
+#include "platform/progress_overlay.h"
+
+namespace velloria {
+
+void EditorVC::loadTemplate()
+{
+    if (m_isTemplateLoaded)
+        return;
+    if (m_isJsonTypeTemplate) {
+        loadJsonTemplate();
+        return;
+    }
+    if (!m_thumbnailUrl)
+        return;
+    if (m_isFromBackgrounds)
+        loadBackgroundPicture(*m_thumbnailUrl);
+    else
+        loadImageTemplate(*m_thumbnailUrl);
+}
+
+void EditorVC::loadJsonTemplate()
+{
+    const std::optional<QByteArray> bytes = TemplateResource::read(m_catName, m_templateNumb);
+    if (!bytes)
+        return;
+    const Result<templatedoc::LogoClass> document = TemplateDocumentDecoder::decode(*bytes);
+    if (!document)
+        return;
+    const TemplateCardBuilder::Outcome outcome =
+        TemplateCardBuilder::build(*document, m_mainView->bounds().width(), m_card);
+    refreshBackground();
+    if (!outcome.isTemplateLoaded)
+        return;
+    m_isTemplateLoaded = true;
+    for (const TemplateCardBuilder::Placed &placed : outcome.placed)
+        addSticker(placed.id);
+}
+
+void EditorVC::loadBackgroundPicture(const QString &address)
+{
+    const std::optional<QUrl> url = AssetAddresses::toUrl(address);
+    if (!url)
+        return;
+    // Read without holding up the screen; the answer is dropped once the editor is gone.
+    m_http.get(*url, this, [this](Result<HttpResponse> response) {
+        if (!response || !response->isSuccess())
+            return;
+        const QImage image = QImage::fromData(response->body);
+        if (image.isNull())
+            return;
+        m_card.background.picture = Picture{QString(), image, false};
+        refreshBackground();
+    });
+}
+
+void EditorVC::loadImageTemplate(const QString &address)
+{
+    ProgressOverlay::show(this);
+    const std::optional<QUrl> url = AssetAddresses::toUrl(address);
+    if (!url) {
+        ProgressOverlay::hide(this);
+        return;
+    }
+    m_http.get(*url, this, [this](Result<HttpResponse> response) {
+        if (!response) {
+            qCInfo(lcEditor).noquote()
+                << QStringLiteral("Error downloading image: ") + response.error().message;
+            ProgressOverlay::hide(this);
+            return;
+        }
+        if (response->body.isEmpty()) {
+            qCInfo(lcEditor).noquote() << QStringLiteral("Error: no data received");
+            ProgressOverlay::hide(this);
+            return;
+        }
+        const QImage image = QImage::fromData(response->body);
+        if (image.isNull()) {
+            qCInfo(lcEditor).noquote() << QStringLiteral("Error: could not create image from data");
+            ProgressOverlay::hide(this);
+            return;
+        }
+        ProgressOverlay::hide(this);
+        addTemplateImage(image);
+        if (presentedScreen())
+            dismiss(true);
+    });
+}
+
+void EditorVC::addTemplateImage(const QImage &image)
+{
+    m_isTemplateLoaded = true;
+    const QPointF middle = m_mainView->bounds().center();
+    const qreal side = m_mainView->bounds().height() - TemplateImageInset;
+    CardElement element;
+    element.kind = CardElement::Kind::Image;
+    element.setFrame(QRectF(middle.x() - side / 2, middle.y() - side / 2, side, side));
+    element.picture = Picture{QString(), image, false};
+    element.tintImageColor = QColor(Qt::black);
+    m_selectedStickerView = addElement(std::move(element));
+    updateSelection();
+}
+
+} // namespace velloria

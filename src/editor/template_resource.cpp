@@ -1,0 +1,28 @@
+#include "template_resource.h"
+
+#include "catalog/asset_addresses.h"
+#include "editor_log.h"
+#include "platform/resources.h"
+
+#include <QFile>
+
+namespace velloria {
+
+std::optional<QByteArray> TemplateResource::read(const QString &catName, qint64 number)
+{
+    const QString path =
+        Resources::path(AssetAddresses::templateResourceName(catName, number), QStringLiteral("json"));
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcEditor).noquote() << file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace velloria

@@ -1,0 +1,41 @@
+#include "app/app_delegate.h"
+#include "app/app_services.h"
+#include "app/tabbar_vc.h"
+#include "editor/editor_vc.h"
+#include "platform/crash_reporter.h"
+#include "platform/navigation_controller.h"
+#include "platform/notification_center.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
+
+#include "temp_home.h"
+#include "wait.h"
+
+#include <gtest/gtest.h>
+
+using namespace velloria;
+
+TEST(OpenTemplate, PushesTheEditorForThatTemplateOnTheTemplatesTab)
+{
+    test::TempHome home;
+    {
+        AppServices services(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))));
+        services.userDefaults().setValue(NotificationCenter::AuthorizationKey, true);
+        AppDelegate delegate(services);
+        delegate.didFinishLaunching();
+
+        ASSERT_TRUE(delegate.openTemplate(QStringLiteral("Birthday"), 2));
+        auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
+        ASSERT_NE(tabbar, nullptr);
+        auto *navigation = qobject_cast<NavigationController *>(tabbar->selectedScreen());
+        ASSERT_NE(navigation, nullptr);
+        auto *editor = qobject_cast<EditorVC *>(navigation->topScreen());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->catName(), u"Birthday");
+        EXPECT_EQ(editor->templateNumb(), 2);
+        EXPECT_TRUE(test::waitUntil([&] { return editor->isTemplateLoaded(); }));
+        EXPECT_FALSE(editor->stickerViews().isEmpty());
+        EXPECT_TRUE(test::waitUntil([&] { return tabbar->isTabBarHidden(); }));
+    }
+    CrashReporter::uninstall();
+}

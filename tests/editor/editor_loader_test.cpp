@@ -1,0 +1,240 @@
+#include "editor_harness.h"
+#include "loopback_server.h"
+#include "message_capture.h"
+#include "temp_home.h"
+
+#include "editor/background_image_view.h"
+#include "editor/card_canvas.h"
+#include "editor/custom_image_view.h"
+#include "editor/custom_label.h"
+#include "platform/progress_overlay.h"
+#include "platform/undo_manager.h"
+
+#include <httplib.h>
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace velloria;
+using velloria::test::EditorHarness;
+using velloria::test::LoopbackServer;
+using velloria::test::waitUntil;
+
+namespace {
+
+QByteArray pngBytes(const QColor &color)
+{
+    QImage image(20, 10, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void serve(LoopbackServer &server, const std::string &path, const QByteArray &body,
+           const std::string &type = "image/png")
+{
+    server.get(path, [body, type](const httplib::Request &, httplib::Response &response) {
+        response.set_content(body.toStdString(), type);
+    });
+}
+
+EditorVC *openImageTemplate(EditorHarness &harness, const QString &address, bool fromBackgrounds)
+{
+    return harness.open([&](EditorVC &e) {
+        e.setIsJsonTypeTemplate(false);
+        e.setIsFromBackgrounds(fromBackgrounds);
+        e.setThumbnailUrl(address);
+    });
+}
+
+TEST(EditorLoader, TemplateDocumentBecomesStickersAboveTheBackground)
+{
+    EditorHarness harness;
+    EditorVC &editor = *harness.openTemplate(QStringLiteral("Birthday"), 5);
+    ASSERT_TRUE(editor.isTemplateLoaded());
+    // Birthday 5 has a background picture, three pictures and five texts.
+    EXPECT_FALSE(editor.card().background.picture.isEmpty());
+    ASSERT_EQ(editor.card().elements.size(), 8);
+    const QList<QGraphicsItem *> children = editor.mainView()->childItems();
+    EXPECT_EQ(children.first(), editor.backgroundImageView());
+    const QList<StickerView *> stickers = editor.stickerViews();
+    ASSERT_EQ(stickers.size(), 8);
+    for (qsizetype i = 0; i < stickers.size(); ++i) {
+        const CardElement &element = editor.card().elements[i];
+        EXPECT_EQ(editor.elementId(stickers[i]), element.id) << "stacking order";
+        EXPECT_EQ(stickers[i]->contentItem()->type(), element.kind == CardElement::Kind::Text
+                                                          ? int(CustomLabel::Type)
+                                                          : int(CustomImageView::Type));
+        EXPECT_EQ(stickers[i]->frame(), element.frame());
+        EXPECT_FALSE(stickers[i]->editingHandlesShown());
+        EXPECT_FALSE(stickers[i]->preventsPositionOutsideSuperview());
+        EXPECT_EQ(stickers[i]->delegate(), &editor);
+    }
+    for (const CardElement &element : editor.card().elements)
+        EXPECT_FALSE(element.tintImageColor.has_value());
+
+    // Loaded once: coming on screen again changes nothing.
+    const Card loaded = editor.card();
+    editor.loadTemplate();
+    EXPECT_EQ(editor.card(), loaded);
+}
+
+TEST(EditorLoader, MissingTemplateLeavesTheCanvasAsItWas)
+{
+    for (const auto &[catName, number] :
+         QList<std::pair<QString, qint64>>{{QStringLiteral("Birthday Party"), 12},
+                                           {QStringLiteral("Nowhere"), 1},
+                                           {QStringLiteral("Birthday"), 0}}) {
+        EditorHarness harness;
+        EditorVC &editor = *harness.openTemplate(catName, number);
+        EXPECT_FALSE(editor.isTemplateLoaded()) << catName.toStdString();
+        EXPECT_EQ(editor.card(), Card()) << catName.toStdString();
+    }
+}
+
+TEST(EditorLoader, ImageTemplateIsPlacedAsASelectedSquare)
+{
+    LoopbackServer server;
+    serve(server, "/card.png", pngBytes(Qt::red));
+    ASSERT_TRUE(server.start());
+    EditorHarness harness;
+    EditorVC &editor =
+        *openImageTemplate(harness, server.url(QStringLiteral("/card.png")).toString(), false);
+    ASSERT_TRUE(waitUntil([&] { return editor.stickerViews().size() == 1; }));
+
+    StickerView *sticker = editor.stickerViews().first();
+    const qreal side = 530.25 - 30;
+    EXPECT_EQ(sticker->frame(), QRectF(187.5 - side / 2, 265.125 - side / 2, side, side));
+    auto *image = qgraphicsitem_cast<CustomImageView *>(sticker->contentItem());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->tintImageColor(), QColor(Qt::black));
+    EXPECT_EQ(editor.card().elements.first().picture.bitmap.size(), QSize(20, 10));
+    EXPECT_EQ(editor.selectedStickerView(), sticker);
+    EXPECT_TRUE(sticker->editingHandlesShown());
+    EXPECT_TRUE(editor.shapesOptionsContainer()->isVisible());
+    EXPECT_TRUE(editor.isTemplateLoaded());
+    EXPECT_TRUE(waitUntil([&] { return !ProgressOverlay::isShown(&editor); }));
+
+    // Reset downloads it again into an empty history.
+    editor.changeShapeOpacity(0.5f);
+    editor.resetBtnPressed();
+    ASSERT_TRUE(waitUntil([&] { return server.hits() == 2 && editor.stickerViews().size() == 1; }));
+    EXPECT_EQ(editor.card().elements.first().opacity, 1.0);
+    EXPECT_FALSE(editor.undoManagerDH()->canUndo());
+}
+
+struct DownloadFailure {
+    const char *name;
+    QByteArray body;
+    bool refuse;
+    QString line;
+};
+
+TEST(EditorLoader, ImageTemplateFailuresSayWhyAndHideTheOverlay)
+{
+    const QList<DownloadFailure> failures = {
+        {"refused", {}, true, QStringLiteral("Error downloading image: ")},
+        {"empty", {}, false, QStringLiteral("Error: no data received")},
+        {"notAPicture", "<html>nope</html>", false,
+         QStringLiteral("Error: could not create image from data")},
+    };
+    for (const DownloadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        LoopbackServer server;
+        serve(server, "/card.png", failure.body, "text/html");
+        ASSERT_TRUE(server.start());
+        const QString address =
+            failure.refuse
+                ? QStringLiteral("http://127.0.0.1:%1/card.png").arg(test::closedLoopbackPort())
+                : server.url(QStringLiteral("/card.png")).toString();
+        test::MessageCapture capture;
+        EditorHarness harness;
+        EditorVC &editor = *openImageTemplate(harness, address, false);
+        ASSERT_TRUE(waitUntil([&] { return capture.find(failure.line) != nullptr; }));
+        const test::MessageCapture::Line *line = capture.find(failure.line);
+        EXPECT_TRUE(line->message.startsWith(failure.line)) << line->message.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !ProgressOverlay::isShown(&editor); }));
+        EXPECT_TRUE(editor.stickerViews().isEmpty());
+        EXPECT_FALSE(editor.isTemplateLoaded());
+    }
+}
+
+TEST(EditorLoader, InvalidImageTemplateAddressOnlyHidesTheOverlay)
+{
+    test::MessageCapture capture;
+    EditorHarness harness;
+    EditorVC &editor = *openImageTemplate(harness, QStringLiteral("http://exa mple.org/a.png"), false);
+    test::drainEvents();
+    EXPECT_FALSE(ProgressOverlay::isShown(&editor));
+    EXPECT_TRUE(editor.stickerViews().isEmpty());
+    EXPECT_EQ(capture.find(QStringLiteral("Error")), nullptr);
+}
+
+TEST(EditorLoader, BackgroundPictureFromFileAndHttpAddresses)
+{
+    test::TempHome home;
+    const QString file = home.file(QStringLiteral("generated.png"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pngBytes(Qt::blue));
+    }
+    LoopbackServer server;
+    serve(server, "/bg.png", pngBytes(Qt::blue));
+    ASSERT_TRUE(server.start());
+
+    for (const QString &address : {QUrl::fromLocalFile(file).toString(),
+                                   server.url(QStringLiteral("/bg.png")).toString()}) {
+        SCOPED_TRACE(address.toStdString());
+        EditorHarness harness;
+        EditorVC &editor = *openImageTemplate(harness, address, true);
+        ASSERT_TRUE(waitUntil([&] { return !editor.card().background.picture.isEmpty(); }));
+        EXPECT_EQ(editor.card().background.picture.bitmap.pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_TRUE(editor.stickerViews().isEmpty());
+        // Not marked loaded: the picture is read again each time the editor comes on screen.
+        EXPECT_FALSE(editor.isTemplateLoaded());
+    }
+}
+
+TEST(EditorLoader, BackgroundPictureThatIsNoPictureChangesNothing)
+{
+    LoopbackServer server;
+    serve(server, "/bg.png", "not a picture", "text/plain");
+    ASSERT_TRUE(server.start());
+    EditorHarness harness;
+    EditorVC &editor =
+        *openImageTemplate(harness, server.url(QStringLiteral("/bg.png")).toString(), true);
+    ASSERT_TRUE(waitUntil([&] { return server.hits() == 1; }));
+    test::drainEvents();
+    EXPECT_TRUE(editor.card().background.picture.isEmpty());
+}
+
+TEST(EditorLoader, AnswerArrivingAfterTheEditorIsGoneIsDropped)
+{
+    LoopbackServer server;
+    serve(server, "/bg.png", pngBytes(Qt::blue));
+    ASSERT_TRUE(server.start());
+    HttpClient http;
+    test::RecordingAlertPresenter alerts;
+    for (bool fromBackgrounds : {true, false}) {
+        auto *editor = new EditorVC(http, alerts);
+        editor->setIsJsonTypeTemplate(false);
+        editor->setIsFromBackgrounds(fromBackgrounds);
+        editor->setThumbnailUrl(server.url(QStringLiteral("/bg.png")).toString());
+        editor->loadTemplate();
+        delete editor;
+    }
+    // A later request on the same client finishing means the abandoned ones had their turn.
+    bool done = false;
+    http.get(server.url(QStringLiteral("/bg.png")), nullptr,
+             [&](Result<HttpResponse>) { done = true; });
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    test::drainEvents();
+}
+
+} // namespace

@@ -23,7 +23,7 @@ struct Run {
     bool ok = false;
 };
 
-Run runOnce(const char *program, const std::string &home)
+Run runOnce(const char *program, const char *extraFlag, const std::string &home)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -42,7 +42,7 @@ Run runOnce(const char *program, const std::string &home)
     env.push_back(homeVar.data());
     env.push_back(nullptr);
     char flag[] = "--quit-after-first-paint";
-    char *argv[] = {const_cast<char *>(program), flag, nullptr};
+    char *argv[] = {const_cast<char *>(program), flag, const_cast<char *>(extraFlag), nullptr};
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -78,12 +78,12 @@ Run runOnce(const char *program, const std::string &home)
     return run;
 }
 
-void measure(benchmark::State &state, const char *program)
+void measure(benchmark::State &state, const char *program, const char *extraFlag = nullptr)
 {
     QTemporaryDir home;
     double peak = 0;
     for (auto _ : state) {
-        const Run run = runOnce(program, home.path().toStdString());
+        const Run run = runOnce(program, extraFlag, home.path().toStdString());
         if (!run.ok) {
             state.SkipWithError("the program did not report its first paint and exit cleanly");
             return;
@@ -96,11 +96,19 @@ void measure(benchmark::State &state, const char *program)
 }
 
 void BM_BareWindowFirstPaint(benchmark::State &state) { measure(state, BARE_WINDOW_PATH); }
+void BM_BareWindowWithTextFirstPaint(benchmark::State &state)
+{
+    measure(state, BARE_WINDOW_PATH, "--with-text");
+}
 void BM_VelloriaFirstPaint(benchmark::State &state) { measure(state, VELLORIA_APP_PATH); }
 
 } // namespace
 
 BENCHMARK(BM_BareWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_BareWindowWithTextFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK(BM_VelloriaFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 BENCHMARK_MAIN();

@@ -32,8 +32,9 @@ void AuthorizationDialog::ask(std::function<void(bool allowed)> answer)
 
 void AuthorizationDialog::showWhenReady()
 {
+    // One more turn of the event loop, so whatever else waited for the first frame runs first.
     if (m_answer && m_window && m_windowPainted)
-        showQuestion();
+        QMetaObject::invokeMethod(this, &AuthorizationDialog::showQuestion, Qt::QueuedConnection);
 }
 
 void AuthorizationDialog::showQuestion()

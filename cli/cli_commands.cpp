@@ -2,6 +2,7 @@
 
 #include "catalog_command.h"
 #include "layout_command.h"
+#include "render_command.h"
 #include "template_command.h"
 #include "urls_command.h"
 #include "validate_command.h"
@@ -10,7 +11,7 @@ namespace velloria::cli {
 
 QList<CliCommand> allCommands()
 {
-    return {catalogCommand(), layoutCommand(), templateCommand(), urlsCommand(), validateCommand()};
+    return {catalogCommand(), layoutCommand(), renderCommand(), templateCommand(), urlsCommand(), validateCommand()};
 }
 
 } // namespace velloria::cli

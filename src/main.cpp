@@ -1,5 +1,6 @@
 #include "app/app_delegate.h"
 #include "app/app_services.h"
+#include "catalog/content_tree.h"
 #include "platform/first_paint_probe.h"
 #include "platform/window.h"
 
@@ -16,7 +17,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(VELLORIA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velloria"));
 
-    velloria::AppServices services(velloria::Paths::fromEnvironment(), velloria::AppSettings());
+    // An empty assetBaseUrl means the content tree built and installed with the app.
+    velloria::AppSettings settings;
+    velloria::ContentTree::applyDefault(settings);
+    velloria::AppServices services(velloria::Paths::fromEnvironment(), settings);
     velloria::AppDelegate delegate(services);
     delegate.didFinishLaunching();
 

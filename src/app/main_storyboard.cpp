@@ -5,10 +5,15 @@
 #include "catalog/templates_vc.h"
 #include "editor/edit_text_vc.h"
 #include "editor/editor_vc.h"
+#include "export/export_vc.h"
+#include "platform/dialog_share_sheet.h"
+#include "platform/dialog_store_review.h"
+#include "platform/folder_photo_library.h"
 #include "platform/message_box_alert_presenter.h"
 #include "platform/navigation_controller.h"
 #include "platform/navigation_item.h"
 #include "platform/storyboard.h"
+#include "platform/system_print_controller.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -46,6 +51,18 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services, AppDelegat
         return new EditorVC(services.http(), *alerts);
     });
     storyboard->registerScreen(QStringLiteral("EditTextVC"), [] { return new EditTextVC; });
+    // What an export is handed to; these live as long as the storyboard, like the alerts.
+    auto photoLibrary = std::make_shared<FolderPhotoLibrary>(services.paths().picturesDir());
+    auto shareSheet =
+        std::make_shared<DialogShareSheet>(services.paths().cacheDir() + QStringLiteral("/Share"));
+    auto printController = std::make_shared<SystemPrintController>();
+    auto storeReview = std::make_shared<DialogStoreReview>(
+        services.userDefaults(), services.settings().value(AppSettings::StoreUrl));
+    storyboard->registerScreen(QStringLiteral("ExportVC"), [=, &services] {
+        return new ExportVC(ExportServices{*photoLibrary, *shareSheet, *printController,
+                                           *storeReview, *alerts,
+                                           services.paths().documentsDir()});
+    });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;
         tabbar->setScreens({makeTemplatesTab(*board)});

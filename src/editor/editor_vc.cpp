@@ -7,6 +7,7 @@
 #include "editor/custom_image_view.h"
 #include "editor/custom_label.h"
 #include "editor/edit_text_vc.h"
+#include "export/export_vc.h"
 #include "platform/alert_presenter.h"
 #include "platform/navigation_controller.h"
 #include "platform/notification_bus.h"
@@ -435,14 +436,17 @@ void EditorVC::exportbtnPressed()
 {
     deselectAll();
     m_exportImage = renderSnapshot();
-    // The export screen joins the storyboard later; until then there is nothing to push.
     const Storyboard *board = storyboard();
     NavigationController *navigation = navigationController();
     if (!board || !navigation || !board->contains(QStringLiteral("ExportVC")))
         return;
-    if (Screen *exportVC = board->instantiate(QStringLiteral("ExportVC"))) {
-        exportVC->setProperty("exportImage", m_exportImage);
+    Screen *screen = board->instantiate(QStringLiteral("ExportVC"));
+    if (auto *exportVC = qobject_cast<ExportVC *>(screen)) {
+        exportVC->setExportView(m_card);
+        exportVC->setExportImage(m_exportImage);
         navigation->push(exportVC, true);
+    } else {
+        delete screen;
     }
 }
 

@@ -1,0 +1,212 @@
+// Exporting the largest shipped template at 1125 x 1591 as PNG, JPG and PDF, next to floors
+// measured in the same run: painting the card into an image without encoding, and zlib level 6
+// over the raw pixels. Goals: PNG within 1.5x of (paint + zlib-6), JPEG under 30 ms, PDF under
+// 50 ms. Then whole processes side by side: `velloria-cli render --format png` against
+// rsvg-convert drawing the same card, written as SVG by the same painting code, to the same pixel
+// size; goal at most 0.8x. Process rows give the children's CPU time as the counter child_cpu_ms.
+// Run with --benchmark_repetitions=N for medians.
+#include "editor/card_painter.h"
+#include "editor/template_card_builder.h"
+#include "editor/template_document_decoder.h"
+#include "editor/template_resource.h"
+#include "export/canvas_renderer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <cstdio>
+
+using namespace velloria;
+
+namespace {
+
+struct Largest {
+    QString catName;
+    qint64 number = 0;
+    Card card;
+};
+
+// The shipped template document with the most bytes, built as the loader builds it.
+const Largest &largest()
+{
+    static const Largest value = [] {
+        Largest out;
+        const QFileInfoList files = QDir(QStringLiteral(":/")).entryInfoList(
+            {QStringLiteral("*Json*.json")}, QDir::Files, QDir::Size);
+        if (files.isEmpty())
+            return out;
+        const QString name = files.first().completeBaseName();
+        const qsizetype at = name.lastIndexOf(QStringLiteral("Json"));
+        out.catName = name.left(at);
+        out.number = name.mid(at + 4).toLongLong();
+        const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(
+            TemplateResource::read(out.catName, out.number).value_or(QByteArray()));
+        if (root)
+            TemplateCardBuilder::build(*root, Card::DefaultWidth, out.card);
+        return out;
+    }();
+    return value;
+}
+
+const QImage &renderedCard()
+{
+    static const QImage image = CanvasRenderer::renderImage(largest().card);
+    return image;
+}
+
+void BM_PaintOnly(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CanvasRenderer::renderImage(largest().card));
+}
+
+void BM_Zlib6RawPixels(benchmark::State &state)
+{
+    const QImage &image = renderedCard();
+    std::vector<Bytef> out(compressBound(uLong(image.sizeInBytes())));
+    for (auto _ : state) {
+        uLongf size = uLongf(out.size());
+        compress2(out.data(), &size, image.constBits(), uLong(image.sizeInBytes()), 6);
+        benchmark::DoNotOptimize(size);
+    }
+}
+
+void BM_RenderPng(benchmark::State &state)
+{
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = CanvasRenderer::encodePng(CanvasRenderer::renderImage(largest().card)).size();
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_RenderJpeg(benchmark::State &state)
+{
+    const qreal quality = state.range(0) / 100.0;
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = CanvasRenderer::encodeJpeg(CanvasRenderer::renderImage(largest().card), quality).size();
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_RenderPdf(benchmark::State &state)
+{
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = CanvasRenderer::renderPdf(largest().card).value().size();
+    state.counters["bytes"] = double(bytes);
+}
+
+// For orientation: Qt's PNG writer at its default settings on the same image.
+void BM_QtDefaultPngEncode(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        renderedCard().save(&buffer, "PNG");
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+double childCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+void runProcesses(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    const double before = childCpuMs();
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 failed: %2")
+                                               .arg(program, QString::fromLocal8Bit(process.readAllStandardError()))));
+            break;
+        }
+    }
+    state.counters["child_cpu_ms"] =
+        benchmark::Counter((childCpuMs() - before) / double(state.iterations()));
+}
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void BM_CliRenderPngProcess(benchmark::State &state)
+{
+    const Largest &card = largest();
+    runProcesses(state, QStringLiteral(VELLORIA_CLI_PATH),
+                 {QStringLiteral("render"), card.catName, QString::number(card.number),
+                  QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--out"),
+                  workDir().filePath(QStringLiteral("cli.png"))});
+}
+
+// The card written as SVG by the same painting code.
+QString cardSvg()
+{
+    const QString path = workDir().filePath(QStringLiteral("card.svg"));
+    const Card &card = largest().card;
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setSize(card.canvasSize.toSize());
+    generator.setViewBox(QRectF(QPointF(0, 0), card.canvasSize));
+    QPainter painter(&generator);
+    CardPainter::paintCard(painter, card);
+    return path;
+}
+
+void BM_RsvgConvertProcess(benchmark::State &state)
+{
+    static const QString svg = cardSvg();
+    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (rsvg.isEmpty()) {
+        state.SkipWithError("rsvg-convert is not installed (Debian package librsvg2-bin)");
+        return;
+    }
+    const QSize size = CanvasRenderer::imageSize(largest().card.canvasSize);
+    runProcesses(state, rsvg,
+                 {QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
+                  QString::number(size.height()), QStringLiteral("-o"),
+                  workDir().filePath(QStringLiteral("rsvg.png")), svg});
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zlib6RawPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderJpeg)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtDefaultPngEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliRenderPngProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RsvgConvertProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const Largest &card = largest();
+    std::fprintf(stderr, "largest template: %s %lld, %zu elements\n", qPrintable(card.catName),
+                 static_cast<long long>(card.number), size_t(card.card.elements.size()));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "render_command.h"
+
+#include "command_input.h"
+#include "editor/template_card_builder.h"
+#include "editor/template_document_decoder.h"
+#include "editor/template_resource.h"
+#include "export/canvas_renderer.h"
+#include "export/export_format.h"
+
+#include <QSaveFile>
+
+namespace velloria::cli {
+
+namespace {
+
+const QString Usage = QStringLiteral(
+    "render (CATNAME N | --file FILE) --format jpg|png|pdf [--quality low|medium|high] --out FILE");
+
+struct Options {
+    FormatType format = FormatType::JPG;
+    QualityType quality = QualityType::Low;
+    QString out;
+};
+
+// Removes "--name VALUE" from arguments; nothing when the option is absent, an empty text when
+// its value is missing.
+std::optional<QString> takeOption(QStringList &arguments, const QString &name)
+{
+    const qsizetype at = arguments.indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    const QString value = arguments.value(at + 1);
+    arguments.remove(at, qMin<qsizetype>(2, arguments.size() - at));
+    return value;
+}
+
+std::optional<Options> takeOptions(QStringList &arguments)
+{
+    const std::optional<QString> format = takeOption(arguments, QStringLiteral("--format"));
+    const std::optional<QString> quality = takeOption(arguments, QStringLiteral("--quality"));
+    const std::optional<QString> out = takeOption(arguments, QStringLiteral("--out"));
+    if (!format || !out || out->isEmpty())
+        return std::nullopt;
+    Options options;
+    options.out = *out;
+    bool known = false;
+    for (const FormatType type : {FormatType::JPG, FormatType::PNG, FormatType::PDF}) {
+        if (format->compare(formatName(type), Qt::CaseInsensitive) == 0) {
+            options.format = type;
+            known = true;
+        }
+    }
+    if (!known)
+        return std::nullopt;
+    if (quality) {
+        known = false;
+        for (const QualityType type : {QualityType::Low, QualityType::Medium, QualityType::High}) {
+            if (quality->compare(qualityName(type), Qt::CaseInsensitive) == 0) {
+                options.quality = type;
+                known = true;
+            }
+        }
+        if (!known)
+            return std::nullopt;
+    }
+    return options;
+}
+
+QByteArray encodedCard(const Card &card, const Options &options)
+{
+    if (options.format == FormatType::PDF) {
+        const Result<QByteArray> pdf = CanvasRenderer::renderPdf(card);
+        return pdf ? *pdf : QByteArray();
+    }
+    const QImage image = CanvasRenderer::renderImage(card);
+    return options.format == FormatType::PNG
+               ? CanvasRenderer::encodePng(image)
+               : CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(options.quality));
+}
+
+int runRender(CliContext &context)
+{
+    QStringList arguments = context.arguments;
+    const std::optional<Options> options = takeOptions(arguments);
+    if (!options || arguments.size() != 2)
+        return wrongUsage(context, Usage);
+    std::optional<QByteArray> bytes;
+    if (arguments.first() == u"--file") {
+        bytes = readInputFile(arguments.at(1), context.err);
+    } else {
+        bool ok = false;
+        const qint64 templateNumber = arguments.at(1).toLongLong(&ok);
+        if (!ok || arguments.first().startsWith(u'-'))
+            return wrongUsage(context, Usage);
+        bytes = TemplateResource::read(arguments.first(), templateNumber);
+        if (!bytes)
+            context.err << "velloria-cli: no template " << arguments.first() << ' '
+                        << templateNumber << '\n';
+    }
+    if (!bytes)
+        return WrongUsage;
+    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
+    if (!root) {
+        context.err << "velloria-cli: the template does not decode: " << root.error().message << '\n';
+        return DoesNotDecode;
+    }
+    Card card;
+    TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
+    const QByteArray encoded = encodedCard(card, *options);
+    if (encoded.isEmpty()) {
+        context.err << "velloria-cli: the card could not be rendered\n";
+        return DoesNotDecode;
+    }
+    QSaveFile file(options->out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
+        context.err << "velloria-cli: cannot write " << options->out << ": " << file.errorString()
+                    << '\n';
+        return WrongUsage;
+    }
+    return Success;
+}
+
+} // namespace
+
+CliCommand renderCommand()
+{
+    return {QStringLiteral("render"),
+            QStringLiteral("render CATNAME N|--file FILE --format jpg|png|pdf [--quality Q] --out FILE"
+                           "  the card exported as an image or PDF"),
+            runRender};
+}
+
+} // namespace velloria::cli

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli_command.h"
+
+namespace velloria::cli {
+
+// "render (CATNAME N | --file FILE) --format jpg|png|pdf [--quality low|medium|high] --out FILE":
+// the card a template builds, exported by the same renderer as the export screen.
+CliCommand renderCommand();
+
+} // namespace velloria::cli

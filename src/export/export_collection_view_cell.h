@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace velloria {
+
+class CornerView;
+
+// One row of the export chooser: a rounded background with the name, a description under it and
+// the mark of the current choice on the right. A tap emits tapped().
+class ExportCollectionViewCell : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString ReuseIdentifier = QStringLiteral("ExportCollectionViewCell");
+
+    explicit ExportCollectionViewCell(QWidget *parent = nullptr);
+
+    QLabel *nameLbl() const { return m_nameLbl; }
+    QLabel *desc() const { return m_desc; }
+    CornerView *background() const { return m_background; }
+    QLabel *selectedIconImageView() const { return m_selectedIconImageView; }
+    // The name's offset from the row's middle; negative moves it up to make room for the
+    // description.
+    int nameTopConstraint() const { return m_nameTopConstraint; }
+    void setNameTopConstraint(int offset);
+
+    // The colours and mark of a chosen or an ordinary row.
+    void setSelectedLook(bool selected);
+    bool isSelectedLook() const { return m_selectedLook; }
+    QColor backgroundColor() const;
+
+signals:
+    void tapped();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void arrange();
+
+    CornerView *m_background;
+    QLabel *m_nameLbl;
+    QLabel *m_desc;
+    QLabel *m_selectedIconImageView;
+    int m_nameTopConstraint = 0;
+    bool m_selectedLook = false;
+};
+
+} // namespace velloria

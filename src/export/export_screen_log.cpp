@@ -1,0 +1,3 @@
+#include "export_screen_log.h"
+
+Q_LOGGING_CATEGORY(lcExportScreen, "velloria.export.screen")

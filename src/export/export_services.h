@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace velloria {
+
+class AlertPresenter;
+class PhotoLibrary;
+class PrintController;
+class ShareSheet;
+class StoreReview;
+
+// What the export screen hands its results to. Not owned: the app keeps them for its whole run.
+struct ExportServices {
+    PhotoLibrary &photoLibrary;
+    ShareSheet &shareSheet;
+    PrintController &printController;
+    StoreReview &storeReview;
+    AlertPresenter &alerts;
+    // The application's documents folder, where the PDF is written.
+    QString documentsDir;
+};
+
+} // namespace velloria

@@ -1,0 +1,488 @@
+#include "export_vc.h"
+
+#include "export/canvas_renderer.h"
+#include "export/export_collection_view_cell.h"
+#include "export/export_image_view.h"
+#include "export/export_screen_log.h"
+#include "platform/alert_presenter.h"
+#include "platform/navigation_controller.h"
+#include "platform/paths.h"
+#include "platform/photo_library.h"
+#include "platform/print_controller.h"
+#include "platform/resources.h"
+#include "platform/share_sheet.h"
+#include "platform/store_review.h"
+#include "platform/tinted_icon.h"
+#include "ui/corner_view.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velloria {
+
+namespace {
+
+constexpr int SheetHeaderHeight = 52;
+constexpr int SheetPadding = 16;
+
+const QColor PanelColor(0xf2, 0xf2, 0xf7);
+
+QIcon symbolIcon(const QString &name, const QColor &tint, const QSize &size)
+{
+    return tintedIcon(QIcon(Resources::imagePath(name)), tint, size);
+}
+
+void fillBackground(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x6e, 0x6e, 0x73));
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *valueLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(17);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+ExportVC::ExportVC(ExportServices services, QWidget *parent)
+    : Screen(parent),
+      m_services(std::move(services)),
+      m_exportImageView(new ExportImageView(this)),
+      m_exportStackView(new CornerView(this)),
+      m_chooseFormatView(new CornerView(m_exportStackView)),
+      m_formatLbl(valueLabel(formatName(FormatType::JPG), m_chooseFormatView)),
+      m_chooseImageQualityView(new CornerView(m_exportStackView)),
+      m_qualityLbl(valueLabel(qualityName(QualityType::Low), m_chooseImageQualityView)),
+      m_bottomView(new QWidget(this)),
+      m_bottomTitle(new QLabel(m_bottomView)),
+      m_closeBtn(new QPushButton(m_bottomView)),
+      m_collectionViewExportSetting(new QWidget(m_bottomView)),
+      m_listLayout(new QVBoxLayout(m_collectionViewExportSetting))
+{
+    setHidesBottomBarWhenPushed(true);
+    buildLayout();
+    buildBottomSheet();
+}
+
+ExportVC::~ExportVC() = default;
+
+QString ExportVC::pdfPath() const
+{
+    return m_services.documentsDir + QStringLiteral("/Logo.pdf");
+}
+
+CornerView *ExportVC::makeTile(const QString &symbol, const QString &title)
+{
+    auto *tile = new CornerView(this);
+    fillBackground(tile, PanelColor);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setMinimumHeight(64);
+    auto *layout = new QVBoxLayout(tile);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
+    auto *icon = new QLabel(tile);
+    icon->setPixmap(symbolIcon(symbol, Qt::black, QSize(26, 26)).pixmap(QSize(26, 26)));
+    icon->setAlignment(Qt::AlignCenter);
+    auto *label = new QLabel(title, tile);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    label->setFont(font);
+    layout->addWidget(icon);
+    layout->addWidget(label);
+    return tile;
+}
+
+void ExportVC::buildLayout()
+{
+    fillBackground(this, Qt::white);
+
+    auto *chooserRow = new QHBoxLayout(m_exportStackView);
+    chooserRow->setContentsMargins(8, 8, 8, 8);
+    chooserRow->setSpacing(8);
+    const std::pair<CornerView *, std::pair<QString, QLabel *>> choosers[] = {
+        {m_chooseFormatView, {tr("Format"), m_formatLbl}},
+        {m_chooseImageQualityView, {tr("Quality"), m_qualityLbl}},
+    };
+    for (const auto &[view, content] : choosers) {
+        fillBackground(view, Qt::white);
+        view->setCornerRadius(8);
+        view->setCursor(Qt::PointingHandCursor);
+        auto *column = new QVBoxLayout(view);
+        column->setContentsMargins(12, 8, 12, 8);
+        column->setSpacing(2);
+        column->addWidget(captionLabel(content.first, view));
+        column->addWidget(content.second);
+        chooserRow->addWidget(view, 1);
+    }
+    fillBackground(m_exportStackView, PanelColor);
+
+    m_saveView = makeTile(QStringLiteral("square.and.arrow.down"), tr("Save"));
+    m_shareView = makeTile(QStringLiteral("square.and.arrow.up"), tr("Share"));
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(12);
+    tiles->addWidget(m_saveView, 1);
+    tiles->addWidget(m_shareView, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 20);
+    layout->setSpacing(14);
+    layout->addWidget(m_exportImageView, 1);
+    layout->addWidget(m_exportStackView);
+    layout->addLayout(tiles);
+}
+
+void ExportVC::buildBottomSheet()
+{
+    fillBackground(m_bottomView, PanelColor);
+    m_bottomView->setObjectName(QStringLiteral("bottomView"));
+    QFont titleFont = m_bottomTitle->font();
+    titleFont.setPixelSize(17);
+    titleFont.setBold(true);
+    m_bottomTitle->setFont(titleFont);
+    m_closeBtn->setText(tr("Close"));
+    m_closeBtn->setFlat(true);
+    connect(m_closeBtn, &QPushButton::clicked, this, &ExportVC::closeBottomSheet);
+
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(0);
+    m_listLayout->addStretch(1);
+    m_bottomView->hide();
+}
+
+void ExportVC::viewDidLoad()
+{
+    if (NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(false, false);
+    navigationItem()->setTitle(tr("Export"));
+    m_services.storeReview.requestReview(this);
+
+    const QIcon printing(Resources::imagePath(QStringLiteral("printing")));
+    navigationItem()->setRightBarButton(
+        BarButton{{}, printing, QSize(35, 35), Qt::black, [this] { rightBtnPressed(); }});
+    const QIcon back(Resources::imagePath(QStringLiteral("arrow.backward")));
+    navigationItem()->setLeftBarButton(
+        BarButton{{}, back, QSize(28, 22), Qt::black, [this] { leftBtnPressed(); }});
+
+    for (CornerView *view : {m_exportStackView, m_saveView, m_shareView})
+        view->setCornerRadius(5);
+    for (QWidget *view : {static_cast<QWidget *>(m_chooseFormatView),
+                          static_cast<QWidget *>(m_chooseImageQualityView),
+                          static_cast<QWidget *>(m_saveView), static_cast<QWidget *>(m_shareView)})
+        view->installEventFilter(this);
+
+    m_formatModal = {
+        {formatName(FormatType::JPG), tr("Best For Sharing with no transparency."), true,
+         [this] { m_formatType = FormatType::JPG; }},
+        {formatName(FormatType::PNG), tr("Best Image with transparency."), false,
+         [this] { m_formatType = FormatType::PNG; }},
+        {formatName(FormatType::PDF), tr("Best for printing."), false,
+         [this] { m_formatType = FormatType::PDF; }},
+    };
+    reloadData();
+    m_qualityModal = {
+        {qualityName(QualityType::Low), {}, true, [this] { m_qualityType = QualityType::Low; }},
+        {qualityName(QualityType::Medium), {}, false,
+         [this] { m_qualityType = QualityType::Medium; }},
+        {qualityName(QualityType::High), {}, false, [this] { m_qualityType = QualityType::High; }},
+    };
+    reloadData();
+
+    m_bottomView->hide();
+    m_exportImageView->setImage(m_exportImage);
+}
+
+void ExportVC::viewWillAppear(bool animated)
+{
+    Screen::viewWillAppear(animated);
+    if (NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+bool ExportVC::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return Screen::eventFilter(watched, event);
+    // The press is taken too, so the release comes back to the same view.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == m_chooseFormatView)
+            handleChooseFormatViewTap();
+        else if (watched == m_chooseImageQualityView)
+            handleChooseImageQualityViewTap();
+        else if (watched == m_saveView)
+            handleSaveViewTap();
+        else if (watched == m_shareView)
+            handleShareViewTap();
+        else
+            return Screen::eventFilter(watched, event);
+    }
+    return true;
+}
+
+void ExportVC::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    placeBottomSheet();
+}
+
+void ExportVC::handleChooseFormatViewTap()
+{
+    m_isFormatSelected = true;
+    showBottomSheet();
+}
+
+void ExportVC::handleChooseImageQualityViewTap()
+{
+    m_isFormatSelected = false;
+    showBottomSheet();
+}
+
+void ExportVC::showBottomSheet()
+{
+    m_bottomTitle->setText(m_isFormatSelected ? tr("Choose Format") : tr("Choose Quality"));
+    m_bottomView->show();
+    reloadData();
+}
+
+void ExportVC::closeBottomSheet()
+{
+    m_bottomView->hide();
+}
+
+void ExportVC::leftBtnPressed()
+{
+    if (NavigationController *navigation = navigationController())
+        navigation->pop(true);
+}
+
+QList<ExportModal> &ExportVC::shownModal()
+{
+    return m_isFormatSelected ? m_formatModal : m_qualityModal;
+}
+
+int ExportVC::numberOfItems() const
+{
+    return int((m_isFormatSelected ? m_formatModal : m_qualityModal).size());
+}
+
+QSize ExportVC::sizeForItem(int) const
+{
+    return QSize(m_collectionViewExportSetting->width(),
+                 m_isFormatSelected ? FormatRowHeight : QualityRowHeight);
+}
+
+void ExportVC::cellForItem(ExportCollectionViewCell &cell, int row)
+{
+    QList<ExportModal> &rows = shownModal();
+    if (row < 0 || row >= rows.size())
+        return;
+    // The mark follows the current choice, whatever the flags said when the rows were built.
+    const QString current = m_isFormatSelected ? formatName(m_formatType)
+                                               : qualityName(m_qualityType);
+    ExportModal &modal = rows[row];
+    modal.isSelected = modal.name == current;
+    cell.nameLbl()->setText(modal.name);
+    cell.desc()->setText(modal.desc);
+    cell.setSelectedLook(modal.isSelected);
+    cell.setNameTopConstraint(m_isFormatSelected ? -8 : 0);
+}
+
+void ExportVC::didSelectItem(int row)
+{
+    QList<ExportModal> &rows = shownModal();
+    if (row < 0 || row >= rows.size())
+        return;
+    const ExportModal picked = rows.at(row);
+    if (picked.selection)
+        picked.selection();
+    (m_isFormatSelected ? m_formatLbl : m_qualityLbl)->setText(picked.name);
+    m_bottomView->hide();
+}
+
+void ExportVC::reloadData()
+{
+    const int count = numberOfItems();
+    while (m_cells.size() < count) {
+        auto *cell = new ExportCollectionViewCell(m_collectionViewExportSetting);
+        m_listLayout->insertWidget(int(m_cells.size()), cell);
+        connect(cell, &ExportCollectionViewCell::tapped, this, [this, cell] {
+            didSelectItem(int(m_cells.indexOf(cell)));
+        });
+        m_cells.append(cell);
+    }
+    for (int row = 0; row < m_cells.size(); ++row) {
+        ExportCollectionViewCell *cell = m_cells.at(row);
+        cell->setVisible(row < count);
+        if (row < count) {
+            cell->setFixedHeight(sizeForItem(row).height());
+            cellForItem(*cell, row);
+        }
+    }
+    placeBottomSheet();
+}
+
+ExportCollectionViewCell *ExportVC::visibleCell(int row) const
+{
+    if (row < 0 || row >= numberOfItems() || row >= m_cells.size())
+        return nullptr;
+    return m_cells.at(row);
+}
+
+void ExportVC::placeBottomSheet()
+{
+    const int rowsHeight =
+        numberOfItems() * (m_isFormatSelected ? FormatRowHeight : QualityRowHeight);
+    const int sheetHeight = SheetHeaderHeight + rowsHeight + SheetPadding;
+    m_bottomView->setGeometry(0, height() - sheetHeight, width(), sheetHeight);
+    const int inner = width() - 2 * SheetPadding;
+    m_bottomTitle->setGeometry(SheetPadding, 0, inner - 80, SheetHeaderHeight);
+    m_closeBtn->setGeometry(width() - SheetPadding - 80, 10, 80, SheetHeaderHeight - 20);
+    m_collectionViewExportSetting->setGeometry(SheetPadding, SheetHeaderHeight, inner, rowsHeight);
+    m_bottomView->raise();
+}
+
+std::optional<ExportVC::RenderedImage> ExportVC::renderImage() const
+{
+    if (!m_exportView)
+        return std::nullopt;
+    const QImage image = CanvasRenderer::renderImage(*m_exportView);
+    RenderedImage rendered;
+    if (m_formatType == FormatType::JPG) {
+        rendered.encoded =
+            CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(m_qualityType));
+        rendered.suffix = QStringLiteral("jpg");
+    } else {
+        rendered.encoded = CanvasRenderer::encodePng(image);
+        rendered.suffix = QStringLiteral("png");
+    }
+    if (rendered.encoded.isEmpty())
+        return std::nullopt;
+    rendered.image = QImage::fromData(rendered.encoded);
+    if (rendered.image.isNull())
+        return std::nullopt;
+    return rendered;
+}
+
+void ExportVC::makePdf()
+{
+    if (!m_exportView)
+        return;
+    if (Paths::ensured(m_services.documentsDir).isEmpty()) {
+        qCWarning(lcExportScreen).noquote()
+            << "The PDF was not written: no folder at" << m_services.documentsDir;
+        return;
+    }
+    const Result<QByteArray> written = CanvasRenderer::writePdf(*m_exportView, pdfPath());
+    if (!written) {
+        qCWarning(lcExportScreen).noquote()
+            << "The PDF was not written:" << written.error().message;
+        return;
+    }
+    m_services.shareSheet.present(this, ShareItem::file(pdfPath()));
+}
+
+void ExportVC::handleSaveViewTap()
+{
+    if (!m_exportView)
+        return;
+    if (m_formatType == FormatType::PDF) {
+        makePdf();
+        return;
+    }
+    const std::optional<RenderedImage> rendered = renderImage();
+    if (!rendered)
+        return;
+    QPointer<ExportVC> self(this);
+    m_services.photoLibrary.saveImage(rendered->encoded, rendered->suffix,
+                                      [self](const std::optional<Error> &error) {
+                                          if (self)
+                                              self->imageDidFinishSaving(error);
+                                      });
+}
+
+void ExportVC::imageDidFinishSaving(const std::optional<Error> &error)
+{
+    if (error) {
+        qCWarning(lcExportScreen).noquote() << "Saving to photos failed:" << error->message;
+        m_services.alerts.present(
+            this, Alert{tr("Error"), tr("Please try again."), {AlertAction{tr("OK")}}});
+        return;
+    }
+    QPointer<ExportVC> self(this);
+    m_services.alerts.present(this, Alert{tr("Saved"), tr("Succesfully saved to photos."),
+                                          {AlertAction{tr("Ok"), AlertAction::Style::Default,
+                                                       [self] {
+                                                           if (self)
+                                                               self->requestReviewLater();
+                                                       }}}});
+}
+
+void ExportVC::handleShareViewTap()
+{
+    if (!m_exportView)
+        return;
+    if (m_formatType == FormatType::PDF) {
+        makePdf();
+        return;
+    }
+    const std::optional<RenderedImage> rendered = renderImage();
+    if (!rendered)
+        return;
+    QPointer<ExportVC> self(this);
+    m_services.shareSheet.present(this, ShareItem::image(rendered->encoded, rendered->suffix),
+                                  [self](bool completed) {
+                                      if (completed && self)
+                                          self->requestReviewLater();
+                                  });
+}
+
+void ExportVC::rightBtnPressed()
+{
+    if (!m_exportView)
+        return;
+    if (m_formatType == FormatType::PDF) {
+        makePdf();
+        return;
+    }
+    const std::optional<RenderedImage> rendered = renderImage();
+    if (!rendered)
+        return;
+    if (!m_services.printController.isPrintingAvailable()) {
+        qCInfo(lcExportScreen).noquote() << "Printing is not available.";
+        return;
+    }
+    m_services.printController.printImage(this, rendered->image);
+}
+
+void ExportVC::requestReviewLater()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { m_services.storeReview.requestReview(this); }, Qt::QueuedConnection);
+}
+
+} // namespace velloria

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "editor/card.h"
+#include "export/export_format.h"
+#include "export/export_modal.h"
+#include "export/export_services.h"
+#include "platform/result.h"
+#include "platform/screen.h"
+
+#include <QImage>
+#include <QList>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace velloria {
+
+class CornerView;
+class ExportCollectionViewCell;
+class ExportImageView;
+
+// The export screen: a preview of the card, a format and a quality chooser in a bottom sheet, and
+// Save, Share and Print. Every action renders the card as it is at that moment: a JPG or PNG goes
+// to the photo library, the share sheet or the print dialog; a PDF is written to "Logo.pdf" in
+// the documents folder and offered through the share sheet.
+class ExportVC : public Screen {
+    Q_OBJECT
+public:
+    static constexpr int FormatRowHeight = 75;
+    static constexpr int QualityRowHeight = 60;
+
+    explicit ExportVC(ExportServices services, QWidget *parent = nullptr);
+    ~ExportVC() override;
+
+    // Set by the editor before the screen is shown: the card to render and its snapshot.
+    const std::optional<Card> &exportView() const { return m_exportView; }
+    void setExportView(const Card &card) { m_exportView = card; }
+    QImage exportImage() const { return m_exportImage; }
+    void setExportImage(const QImage &image) { m_exportImage = image; }
+
+    const QList<ExportModal> &formatModal() const { return m_formatModal; }
+    const QList<ExportModal> &qualityModal() const { return m_qualityModal; }
+    bool isFormatSelected() const { return m_isFormatSelected; }
+    FormatType formatType() const { return m_formatType; }
+    QualityType qualityType() const { return m_qualityType; }
+    // "<documents>/Logo.pdf": every PDF export replaces it.
+    QString pdfPath() const;
+
+    // Outlets.
+    QWidget *bottomView() const { return m_bottomView; }
+    QWidget *collectionViewExportSetting() const { return m_collectionViewExportSetting; }
+    ExportImageView *exportImageView() const { return m_exportImageView; }
+    CornerView *exportStackView() const { return m_exportStackView; }
+    CornerView *chooseFormatView() const { return m_chooseFormatView; }
+    QLabel *formatLbl() const { return m_formatLbl; }
+    CornerView *chooseImageQualityView() const { return m_chooseImageQualityView; }
+    QLabel *qualityLbl() const { return m_qualityLbl; }
+    CornerView *saveView() const { return m_saveView; }
+    CornerView *shareView() const { return m_shareView; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Actions.
+    void handleChooseFormatViewTap();
+    void handleChooseImageQualityViewTap();
+    void handleSaveViewTap();
+    void handleShareViewTap();
+    void closeBottomSheet();
+    void leftBtnPressed();
+    void rightBtnPressed();
+    // The photo library's answer to a save.
+    void imageDidFinishSaving(const std::optional<Error> &error);
+
+    // The chooser list: the rows of the list the sheet shows, drawn by the rules of a row.
+    int numberOfItems() const;
+    QSize sizeForItem(int row) const;
+    void cellForItem(ExportCollectionViewCell &cell, int row);
+    void didSelectItem(int row);
+    void reloadData();
+    // The row's cell as the list shows it now; null past the end.
+    ExportCollectionViewCell *visibleCell(int row) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // An encoded JPG or PNG and the picture it decodes to.
+    struct RenderedImage {
+        QByteArray encoded;
+        QImage image;
+        QString suffix;
+    };
+
+    void buildLayout();
+    void buildBottomSheet();
+    void placeBottomSheet();
+    CornerView *makeTile(const QString &symbol, const QString &title);
+    void showBottomSheet();
+    QList<ExportModal> &shownModal();
+    // Nothing when the encoder gives no data or the data does not decode.
+    std::optional<RenderedImage> renderImage() const;
+    // Writes the PDF and offers it through the share sheet; a failure only reaches the console.
+    void makePdf();
+    void requestReviewLater();
+
+    ExportServices m_services;
+    std::optional<Card> m_exportView;
+    QImage m_exportImage;
+    QList<ExportModal> m_formatModal;
+    QList<ExportModal> m_qualityModal;
+    bool m_isFormatSelected = true;
+    FormatType m_formatType = FormatType::JPG;
+    QualityType m_qualityType = QualityType::Low;
+
+    ExportImageView *m_exportImageView;
+    CornerView *m_exportStackView;
+    CornerView *m_chooseFormatView;
+    QLabel *m_formatLbl;
+    CornerView *m_chooseImageQualityView;
+    QLabel *m_qualityLbl;
+    CornerView *m_saveView = nullptr;
+    CornerView *m_shareView = nullptr;
+    QWidget *m_bottomView;
+    QLabel *m_bottomTitle;
+    QPushButton *m_closeBtn;
+    QWidget *m_collectionViewExportSetting;
+    QVBoxLayout *m_listLayout;
+    QList<ExportCollectionViewCell *> m_cells;
+};
+
+} // namespace velloria

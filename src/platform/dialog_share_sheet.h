@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/share_sheet.h"
+
+#include "platform/result.h"
+
+#include <QStringList>
+
+namespace velloria {
+
+// The share sheet as a small dialog: copy to the clipboard, save as…, open with the default
+// application, or e-mail with the file attached (xdg-email). A picture held in memory is first
+// written, byte for byte, to a file in `shareDir` so the other applications can take it.
+class DialogShareSheet : public ShareSheet {
+public:
+    enum class Activity { Copy, SaveAs, Open, Email };
+
+    explicit DialogShareSheet(const QString &shareDir);
+
+    void present(QWidget *over, const ShareItem &item, Completion completion = {}) override;
+
+    // The file the item is shared as: its own path, or the picture written to the share folder.
+    Result<QString> fileFor(const ShareItem &item) const;
+    // Puts the item on the clipboard: its file's address and its bytes under their own type.
+    static void copyToClipboard(const ShareItem &item, const QString &path);
+    static QStringList emailArguments(const QString &path);
+
+private:
+    // Runs the activity; `done` hears whether it was carried out (later, for Save As…).
+    void perform(Activity activity, QWidget *over, const ShareItem &item,
+                 const std::function<void(bool)> &done) const;
+    static void saveAs(QWidget *over, const QString &path, const std::function<void(bool)> &done);
+
+    QString m_shareDir;
+};
+
+} // namespace velloria

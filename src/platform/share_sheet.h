@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace velloria {
+
+// What a share sheet hands on: a file already on disk, or an encoded picture held in memory.
+struct ShareItem {
+    QString filePath{};
+    QByteArray imageData{};
+    QString imageSuffix{}; // "jpg", "png"
+
+    static ShareItem file(const QString &path) { return {path, {}, {}}; }
+    static ShareItem image(const QByteArray &encoded, const QString &suffix)
+    {
+        return {{}, encoded, suffix};
+    }
+    bool isFile() const { return !filePath.isEmpty(); }
+};
+
+// The system share sheet: offers the person ways to pass an item on and reports, once it is gone,
+// whether one of them was carried out.
+class ShareSheet {
+public:
+    using Completion = std::function<void(bool completed)>;
+
+    virtual ~ShareSheet() = default;
+    virtual void present(QWidget *over, const ShareItem &item, Completion completion = {}) = 0;
+};
+
+} // namespace velloria

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/print_controller.h"
+
+#include <QRect>
+#include <QSize>
+
+namespace velloria {
+
+// Printing through the system's print dialog: a photo is printed in colour, as large as the page
+// allows without cropping, centred.
+class SystemPrintController : public PrintController {
+public:
+    bool isPrintingAvailable() const override;
+    void printImage(QWidget *over, const QImage &image) override;
+
+    // Where the photo lands on a page of that size: fitted, proportions kept, centred.
+    static QRect photoRect(const QSize &photo, const QRect &page);
+};
+
+} // namespace velloria

@@ -1,0 +1,179 @@
+#include "export/canvas_renderer.h"
+
+#include "editor/template_card_builder.h"
+#include "editor/template_document_decoder.h"
+#include "editor/template_resource.h"
+#include "export/export_format.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velloria {
+namespace {
+
+Card templateCard(const QString &catName, qint64 number)
+{
+    Card card;
+    const std::optional<QByteArray> bytes = TemplateResource::read(catName, number);
+    if (!bytes)
+        return card;
+    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
+    if (root)
+        TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
+    return card;
+}
+
+// No card colour and no background: one piece of art in the middle of the canvas.
+Card artOnlyCard()
+{
+    Card card;
+    CardElement art;
+    art.id = card.takeElementId();
+    art.size = QSizeF(150, 150);
+    art.center = QPointF(card.canvasSize.width() / 2, card.canvasSize.height() / 2);
+    art.picture.artName = QStringLiteral("balloons_bright");
+    art.contentMode = ContentMode::AspectFit;
+    card.elements.append(art);
+    return card;
+}
+
+Card textOnlyCard()
+{
+    Card card;
+    CardElement text;
+    text.id = card.takeElementId();
+    text.kind = CardElement::Kind::Text;
+    text.size = QSizeF(300, 80);
+    text.center = QPointF(187.5, 200);
+    text.text = QStringLiteral("Happy Birthday");
+    text.font = FontSpec{QStringLiteral("OpenSans-Bold"), 40};
+    text.textColor = QColor(Qt::darkRed);
+    card.elements.append(text);
+    return card;
+}
+
+TEST(CanvasRendererTest, ImageIsTheCanvasAtScaleThreeRoundedUp)
+{
+    const QImage image = CanvasRenderer::renderImage(templateCard(QStringLiteral("Birthday"), 1));
+    EXPECT_EQ(image.size(), QSize(1125, 1591));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(CanvasRenderer::imageSize(QSizeF(150, 212), 2), QSize(300, 424));
+    Card empty;
+    empty.canvasSize = QSizeF(0, 0);
+    EXPECT_TRUE(CanvasRenderer::renderImage(empty).isNull());
+}
+
+TEST(CanvasRendererTest, JpegLowIsFactorZeroAndMediumHighAreIdentical)
+{
+    const QImage image = CanvasRenderer::renderImage(templateCard(QStringLiteral("Wedding"), 1));
+    const QByteArray low = CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::Low));
+    const QByteArray medium =
+        CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::Medium));
+    const QByteArray high = CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::High));
+    ASSERT_FALSE(low.isEmpty());
+    EXPECT_EQ(low, CanvasRenderer::encodeJpeg(image, 0.0));
+    EXPECT_EQ(low, CanvasRenderer::encodeJpeg(image, -3.0)); // clamped up to 0
+    EXPECT_EQ(medium, high);
+    EXPECT_EQ(high, CanvasRenderer::encodeJpeg(image, 1.0)); // 2.0 clamped to 1
+    EXPECT_LT(low.size() * 3, high.size());
+    EXPECT_TRUE(low.startsWith("\xFF\xD8\xFF"));
+    const QImage decoded = QImage::fromData(high, "JPG");
+    EXPECT_EQ(decoded.size(), QSize(1125, 1591));
+    EXPECT_FALSE(decoded.hasAlphaChannel());
+}
+
+TEST(CanvasRendererTest, PngKeepsUncoveredCanvasTransparent)
+{
+    const QImage image = CanvasRenderer::renderImage(artOnlyCard());
+    const QByteArray png = CanvasRenderer::encodePng(image);
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    const QImage decoded = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded.size(), QSize(1125, 1591));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(1124, 0), QPoint(0, 1590), QPoint(1124, 1590)})
+        EXPECT_EQ(qAlpha(decoded.pixel(corner)), 0) << corner.x() << ',' << corner.y();
+    // The art in the middle is there, and the round trip is lossless.
+    int opaque = 0;
+    for (int x = 400; x < 725; x += 5)
+        opaque += qAlpha(decoded.pixel(x, 795)) == 255;
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(decoded, image.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(CanvasRendererTest, PngOfAnOpaqueCardIsOpaque)
+{
+    const QImage decoded = QImage::fromData(
+        CanvasRenderer::encodePng(CanvasRenderer::renderImage(templateCard(QStringLiteral("Birthday"), 1))));
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(qAlpha(decoded.pixel(0, 0)), 255);
+}
+
+QString pdfText(const QByteArray &pdf)
+{
+    return QString::fromLatin1(pdf);
+}
+
+TEST(CanvasRendererTest, PdfIsOnePageOfTheCanvasInPoints)
+{
+    const Result<QByteArray> pdf = CanvasRenderer::renderPdf(templateCard(QStringLiteral("Birthday"), 1));
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message.toStdString();
+    const QString text = pdfText(*pdf);
+    EXPECT_TRUE(text.startsWith(u"%PDF-"));
+    const QRegularExpression mediaBox(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
+    const QRegularExpressionMatch box = mediaBox.match(text);
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_EQ(box.captured(1).toDouble(), 375);
+    EXPECT_EQ(box.captured(2).toDouble(), 530);
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("/Count\\s+1\\b"))));
+}
+
+TEST(CanvasRendererTest, PdfEmbedsFontsAndDrawsArtAsPaths)
+{
+    const Result<QByteArray> art = CanvasRenderer::renderPdf(artOnlyCard());
+    ASSERT_TRUE(art.ok());
+    EXPECT_FALSE(pdfText(*art).contains(u"/Subtype /Image"));
+    EXPECT_FALSE(pdfText(*art).contains(u"/DCTDecode"));
+
+    // Every shipped template keeps its art as paths too.
+    const QFileInfoList documents = QDir(QStringLiteral(":/")).entryInfoList(
+        {QStringLiteral("*Json*.json")}, QDir::Files);
+    ASSERT_FALSE(documents.isEmpty());
+    for (const QFileInfo &document : documents) {
+        const QString name = document.completeBaseName();
+        const qsizetype at = name.lastIndexOf(u"Json");
+        const Card card = templateCard(name.left(at), name.mid(at + 4).toLongLong());
+        ASSERT_FALSE(card.elements.isEmpty()) << name.toStdString();
+        const Result<QByteArray> pdf = CanvasRenderer::renderPdf(card);
+        ASSERT_TRUE(pdf.ok());
+        EXPECT_FALSE(pdfText(*pdf).contains(u"/Subtype /Image")) << name.toStdString();
+        EXPECT_TRUE(pdfText(*pdf).contains(u"/FontFile2")) << name.toStdString();
+    }
+
+    const Result<QByteArray> text = CanvasRenderer::renderPdf(textOnlyCard());
+    ASSERT_TRUE(text.ok());
+    EXPECT_TRUE(pdfText(*text).contains(u"/FontFile2"));
+    EXPECT_TRUE(pdfText(*text).contains(u"OpenSans"));
+}
+
+TEST(CanvasRendererTest, WritePdfReplacesTheFileAndReportsAFolderThatIsMissing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Logo.pdf"));
+    ASSERT_TRUE(CanvasRenderer::writePdf(textOnlyCard(), path).ok());
+    const Result<QByteArray> second = CanvasRenderer::writePdf(artOnlyCard(), path);
+    ASSERT_TRUE(second.ok());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), *second);
+
+    const Result<QByteArray> missing =
+        CanvasRenderer::writePdf(artOnlyCard(), dir.filePath(QStringLiteral("no/such/Logo.pdf")));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().message.contains(u"no/such"));
+}
+
+} // namespace
+} // namespace velloria

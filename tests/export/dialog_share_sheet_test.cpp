@@ -1,0 +1,84 @@
+#include "platform/dialog_share_sheet.h"
+
+#include "temp_home.h"
+#include "wait.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace velloria {
+namespace {
+
+QDialog *shownSheet()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (dialog && dialog->isVisible() && dialog->objectName() == QStringLiteral("shareSheet"))
+            return dialog;
+    }
+    return nullptr;
+}
+
+class DialogShareSheetTest : public ::testing::Test {
+protected:
+    test::TempHome home;
+    DialogShareSheet sheet{home.file(QStringLiteral("share"))};
+    const QByteArray jpeg = [] {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        return bytes;
+    }();
+};
+
+TEST_F(DialogShareSheetTest, CopyPutsTheEncodedBytesOnTheClipboardAndCompletes)
+{
+    std::optional<bool> completed;
+    sheet.present(nullptr, ShareItem::image(jpeg, QStringLiteral("jpg")),
+                  [&](bool done) { completed = done; });
+    QDialog *dialog = shownSheet();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton *>(QStringLiteral("Copy"))->click();
+    ASSERT_EQ(completed, std::optional<bool>(true));
+
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->data(QStringLiteral("image/jpeg")), jpeg);
+    ASSERT_EQ(mime->urls().size(), 1);
+    QFile shared(mime->urls().first().toLocalFile());
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shared.readAll(), jpeg);
+    EXPECT_TRUE(test::waitUntil([] { return shownSheet() == nullptr; }));
+}
+
+TEST_F(DialogShareSheetTest, ClosingWithoutAnActivityReportsNotCompletedOnce)
+{
+    int answers = 0;
+    std::optional<bool> completed;
+    sheet.present(nullptr, ShareItem::file(home.file(QStringLiteral("Logo.pdf"))),
+                  [&](bool done) {
+                      ++answers;
+                      completed = done;
+                  });
+    QDialog *dialog = shownSheet();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    test::drainEvents();
+    EXPECT_EQ(completed, std::optional<bool>(false));
+    EXPECT_EQ(answers, 1);
+}
+
+} // namespace
+} // namespace velloria

@@ -138,18 +138,18 @@ def image_view(ids, name, frame):
     }
 
 
-def label(ids, spec):
-    font = spec["font"]
+def label(ids, entry):
+    font = entry["font"]
     if font not in FACES:
         raise CardError(f"font {font!r} is not one of the faces cards may use")
-    x, y, width, height = spec["rect"]
-    inside_card(f"text {spec['text']!r}", x, y, width, height)
+    x, y, width, height = entry["rect"]
+    inside_card(f"text {entry['text']!r}", x, y, width, height)
     return {
         "rect": rect(x, y, width, height),
         "autoresizingMask": element_mask(),
         "fontDescription": {"_key": "fontDescription", "_name": font, "_family": FACES[font],
-                            "_pointSize": number(spec["size"])},
-        "color": color_components(spec["color"], "textColor"),
+                            "_pointSize": number(entry["size"])},
+        "color": color_components(entry["color"], "textColor"),
         "nil": {"_key": "highlightedColor"},
         "_opaque": "NO",
         "_userInteractionEnabled": "NO",
@@ -157,7 +157,7 @@ def label(ids, spec):
         "_horizontalHuggingPriority": "251",
         "_verticalHuggingPriority": "251",
         "_fixedFrame": "YES",
-        "_text": spec["text"],
+        "_text": entry["text"],
         "_textAlignment": "center",
         "_lineBreakMode": "wordWrap",
         "_baselineAdjustment": "alignBaselines",
@@ -191,14 +191,14 @@ def document(cat_name, number_in_category, card):
             views.append(image_view(ids, picture["art"], rect(picture["x"], picture["y"], width, height)))
             if picture["art"] not in used_art:
                 used_art.append(picture["art"])
-        labels = [label(ids, spec) for spec in card["labels"]]
+        labels = [label(ids, entry) for entry in card["labels"]]
         if len(card["pictures"]) < 2 or len(labels) < 3:
             raise CardError("a card needs at least 2 pictures and 3 texts")
 
         display_faces = []
-        for spec in card["labels"]:
-            if FACES[spec["font"]] in DISPLAY_FAMILIES and spec["font"] not in display_faces:
-                display_faces.append(spec["font"])
+        for entry in card["labels"]:
+            if FACES[entry["font"]] in DISPLAY_FAMILIES and entry["font"] not in display_faces:
+                display_faces.append(entry["font"])
         view_id = ids.next()
         doc = {
             "_type": "com.velloria.card",

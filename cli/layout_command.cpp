@@ -3,7 +3,6 @@
 #include "command_input.h"
 #include "editor/template_card_builder.h"
 #include "editor/template_document_decoder.h"
-#include "editor/template_resource.h"
 
 #include <charconv>
 #include <cmath>
@@ -110,21 +109,7 @@ int runLayout(CliContext &context)
         width = *value;
         arguments.remove(at, 2);
     }
-    if (arguments.size() != 2)
-        return wrongUsage(context, Usage);
-    std::optional<QByteArray> bytes;
-    if (arguments.first() == u"--file") {
-        bytes = readInputFile(arguments.at(1), context.err);
-    } else {
-        bool ok = false;
-        const qint64 templateNumber = arguments.at(1).toLongLong(&ok);
-        if (!ok || arguments.first().startsWith(u'-'))
-            return wrongUsage(context, Usage);
-        bytes = TemplateResource::read(arguments.first(), templateNumber);
-        if (!bytes)
-            context.err << "velloria-cli: no template " << arguments.first() << ' '
-                        << templateNumber << '\n';
-    }
+    const std::optional<QByteArray> bytes = readTemplateInput(arguments, context, Usage);
     if (!bytes)
         return WrongUsage;
     // A document that does not decode is met silently, as the loader meets it.

@@ -3,7 +3,6 @@
 #include "command_input.h"
 #include "editor/template_card_builder.h"
 #include "editor/template_document_decoder.h"
-#include "editor/template_resource.h"
 #include "export/canvas_renderer.h"
 #include "export/export_format.h"
 
@@ -82,21 +81,9 @@ int runRender(CliContext &context)
 {
     QStringList arguments = context.arguments;
     const std::optional<Options> options = takeOptions(arguments);
-    if (!options || arguments.size() != 2)
+    if (!options)
         return wrongUsage(context, Usage);
-    std::optional<QByteArray> bytes;
-    if (arguments.first() == u"--file") {
-        bytes = readInputFile(arguments.at(1), context.err);
-    } else {
-        bool ok = false;
-        const qint64 templateNumber = arguments.at(1).toLongLong(&ok);
-        if (!ok || arguments.first().startsWith(u'-'))
-            return wrongUsage(context, Usage);
-        bytes = TemplateResource::read(arguments.first(), templateNumber);
-        if (!bytes)
-            context.err << "velloria-cli: no template " << arguments.first() << ' '
-                        << templateNumber << '\n';
-    }
+    const std::optional<QByteArray> bytes = readTemplateInput(arguments, context, Usage);
     if (!bytes)
         return WrongUsage;
     const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);

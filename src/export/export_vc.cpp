@@ -406,15 +406,20 @@ void ExportVC::makePdf()
     m_services.shareSheet.present(this, ShareItem::file(pdfPath()));
 }
 
-void ExportVC::handleSaveViewTap()
+std::optional<ExportVC::RenderedImage> ExportVC::imageToHandOn()
 {
     if (!m_exportView)
-        return;
+        return std::nullopt;
     if (m_formatType == FormatType::PDF) {
         makePdf();
-        return;
+        return std::nullopt;
     }
-    const std::optional<RenderedImage> rendered = renderImage();
+    return renderImage();
+}
+
+void ExportVC::handleSaveViewTap()
+{
+    const std::optional<RenderedImage> rendered = imageToHandOn();
     if (!rendered)
         return;
     QPointer<ExportVC> self(this);
@@ -444,13 +449,7 @@ void ExportVC::imageDidFinishSaving(const std::optional<Error> &error)
 
 void ExportVC::handleShareViewTap()
 {
-    if (!m_exportView)
-        return;
-    if (m_formatType == FormatType::PDF) {
-        makePdf();
-        return;
-    }
-    const std::optional<RenderedImage> rendered = renderImage();
+    const std::optional<RenderedImage> rendered = imageToHandOn();
     if (!rendered)
         return;
     QPointer<ExportVC> self(this);
@@ -463,13 +462,7 @@ void ExportVC::handleShareViewTap()
 
 void ExportVC::rightBtnPressed()
 {
-    if (!m_exportView)
-        return;
-    if (m_formatType == FormatType::PDF) {
-        makePdf();
-        return;
-    }
-    const std::optional<RenderedImage> rendered = renderImage();
+    const std::optional<RenderedImage> rendered = imageToHandOn();
     if (!rendered)
         return;
     if (!m_services.printController.isPrintingAvailable()) {

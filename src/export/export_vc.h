@@ -106,6 +106,9 @@ private:
     std::optional<RenderedImage> renderImage() const;
     // Writes the PDF and offers it through the share sheet; a failure only reaches the console.
     void makePdf();
+    // Save, Share and Print hand on the encoded image; with PDF chosen they make and share the
+    // PDF instead, and there is no image.
+    std::optional<RenderedImage> imageToHandOn();
     void requestReviewLater();
 
     ExportServices m_services;

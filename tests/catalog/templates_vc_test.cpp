@@ -26,6 +26,8 @@
 
 #include <httplib.h>
 
+#include "test_images.h"
+
 #include <gtest/gtest.h>
 
 using namespace velloria;
@@ -51,17 +53,6 @@ QList<ParentCategory> fixtureCatalog()
                          {category("A", "A", true, 1), category("B", "B", true, 1),
                           category("C", "C", true, 1), category("D", "D", true, 1)}};
     return {saveTheDate, other};
-}
-
-QByteArray pngBytes(const QColor &color)
-{
-    QImage image(150, 212, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 void click(QWidget *widget)
@@ -206,7 +197,7 @@ TEST_F(TemplatesVCTest, RowHeightsFollowThePhoneOrTabletWindow)
 
 TEST_F(TemplatesVCTest, StripLoadsByTitleWhileTheEditorIsHandedTheAddressByKey)
 {
-    const QByteArray red = pngBytes(Qt::red);
+    const QByteArray red = test::pngBytes(Qt::red, QSize(150, 212));
     server.get("/content/TemplatesBrimwellAssets/Templates/.*", [red](const httplib::Request &request,
                                                                       httplib::Response &response) {
         if (request.path == "/content/TemplatesBrimwellAssets/Templates/Save+the+Date/Pool+Party/"

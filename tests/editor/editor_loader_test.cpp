@@ -15,6 +15,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include "test_images.h"
+
 #include <gtest/gtest.h>
 
 using namespace velloria;
@@ -23,17 +25,6 @@ using velloria::test::LoopbackServer;
 using velloria::test::waitUntil;
 
 namespace {
-
-QByteArray pngBytes(const QColor &color)
-{
-    QImage image(20, 10, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void serve(LoopbackServer &server, const std::string &path, const QByteArray &body,
            const std::string &type = "image/png")
@@ -100,7 +91,7 @@ TEST(EditorLoader, MissingTemplateLeavesTheCanvasAsItWas)
 TEST(EditorLoader, ImageTemplateIsPlacedAsASelectedSquare)
 {
     LoopbackServer server;
-    serve(server, "/card.png", pngBytes(Qt::red));
+    serve(server, "/card.png", test::pngBytes(Qt::red));
     ASSERT_TRUE(server.start());
     EditorHarness harness;
     EditorVC &editor =
@@ -182,10 +173,10 @@ TEST(EditorLoader, BackgroundPictureFromFileAndHttpAddresses)
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(pngBytes(Qt::blue));
+        out.write(test::pngBytes(Qt::blue));
     }
     LoopbackServer server;
-    serve(server, "/bg.png", pngBytes(Qt::blue));
+    serve(server, "/bg.png", test::pngBytes(Qt::blue));
     ASSERT_TRUE(server.start());
 
     for (const QString &address : {QUrl::fromLocalFile(file).toString(),
@@ -217,7 +208,7 @@ TEST(EditorLoader, BackgroundPictureThatIsNoPictureChangesNothing)
 TEST(EditorLoader, AnswerArrivingAfterTheEditorIsGoneIsDropped)
 {
     LoopbackServer server;
-    serve(server, "/bg.png", pngBytes(Qt::blue));
+    serve(server, "/bg.png", test::pngBytes(Qt::blue));
     ASSERT_TRUE(server.start());
     HttpClient http;
     test::RecordingAlertPresenter alerts;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "test_images.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,26 +23,16 @@ using velloria::ImageLoader;
 using velloria::Result;
 using velloria::test::LoopbackServer;
 using velloria::test::waitUntil;
+namespace test = velloria::test;
 
 namespace {
-
-QByteArray pngOf(const QColor &color)
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class ImageLoaderTest : public ::testing::Test {
 protected:
     ImageLoaderTest()
     {
         server.get("/red.png", [](const httplib::Request &, httplib::Response &res) {
-            const QByteArray png = pngOf(Qt::red);
+            const QByteArray png = test::pngBytes(Qt::red, QSize(4, 3));
             res.set_content(png.toStdString(), "image/png");
         });
         server.get("/missing.png", [](const httplib::Request &, httplib::Response &res) {
@@ -167,7 +159,7 @@ TEST_F(ImageLoaderTest, FileUrlsAreReadButNotCopiedToTheDiskCache)
     const QString path = home.file(QStringLiteral("red.png"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pngOf(Qt::red));
+    file.write(test::pngBytes(Qt::red, QSize(4, 3)));
     file.close();
 
     ImageLoader loader(http, cacheDir);

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "card_fixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace velloria {
@@ -42,17 +44,7 @@ Card artOnlyCard()
 
 Card textOnlyCard()
 {
-    Card card;
-    CardElement text;
-    text.id = card.takeElementId();
-    text.kind = CardElement::Kind::Text;
-    text.size = QSizeF(300, 80);
-    text.center = QPointF(187.5, 200);
-    text.text = QStringLiteral("Happy Birthday");
-    text.font = FontSpec{QStringLiteral("OpenSans-Bold"), 40};
-    text.textColor = QColor(Qt::darkRed);
-    card.elements.append(text);
-    return card;
+    return test::captionCard(QStringLiteral("Happy Birthday"), QColor(Qt::darkRed));
 }
 
 TEST(CanvasRendererTest, ImageIsTheCanvasAtScaleThreeRoundedUp)

@@ -22,6 +22,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "card_fixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace velloria {
@@ -32,18 +34,7 @@ using test::drainEvents;
 // A card that covers the whole canvas in one colour, with a caption on it.
 Card colouredCard(const QColor &colour)
 {
-    Card card;
-    card.background.color = colour;
-    CardElement text;
-    text.id = card.takeElementId();
-    text.kind = CardElement::Kind::Text;
-    text.size = QSizeF(300, 80);
-    text.center = QPointF(187.5, 200);
-    text.text = QStringLiteral("Party");
-    text.font = FontSpec{QStringLiteral("OpenSans-Bold"), 40};
-    text.textColor = QColor(Qt::white);
-    card.elements.append(text);
-    return card;
+    return test::captionCard(QStringLiteral("Party"), QColor(Qt::white), colour);
 }
 
 QByteArray readFile(const QString &path)

@@ -1,8 +1,10 @@
 #include "card_painter.h"
 
 #include "card_text_layout.h"
+#include "tinting_paint_device.h"
 #include "platform/resources.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPaintDevice>
 
@@ -69,12 +71,33 @@ void paintTinted(QPainter &painter, const QRectF &clip, const QColor &tint,
     painter.restore();
 }
 
+// PDF pages, SVG files and recorded pictures keep paths as paths; tinting them through a bitmap
+// layer would turn vector art into an image.
+bool isVectorTarget(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine)
+        return false;
+    const QPaintEngine::Type type = engine->type();
+    return type == QPaintEngine::Pdf || type == QPaintEngine::SVG || type == QPaintEngine::Picture;
+}
+
 void paintPicture(QPainter &painter, const Picture &picture, ContentMode mode,
                   const QRectF &bounds, const std::optional<QColor> &tint)
 {
     if (picture.isEmpty())
         return;
     const QRectF target = CardPainter::pictureRect(naturalSize(picture), bounds, mode);
+    if (picture.templateRendering && picture.bitmap.isNull() && isVectorTarget(painter)) {
+        painter.save();
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        TintingPaintDevice tinting(painter, tint.value_or(CardPainter::defaultTintColor()));
+        QPainter tintingPainter(&tinting);
+        drawPictureContent(tintingPainter, picture, target);
+        tintingPainter.end();
+        painter.restore();
+        return;
+    }
     if (picture.templateRendering) {
         paintTinted(painter, bounds, tint.value_or(CardPainter::defaultTintColor()),
                     [&](QPainter &layer) { drawPictureContent(layer, picture, target); });

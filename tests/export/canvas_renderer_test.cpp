@@ -5,7 +5,11 @@
 #include "editor/template_resource.h"
 #include "export/export_format.h"
 
+#include "editor/card_painter.h"
+
 #include <QDir>
+#include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -122,12 +126,22 @@ TEST(CanvasRendererTest, PdfIsOnePageOfTheCanvasInPoints)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("/Count\\s+1\\b"))));
 }
 
+Card tintedArtCard()
+{
+    Card card = artOnlyCard();
+    card.elements.first().picture.templateRendering = true;
+    card.elements.first().tintColor = QColor(200, 30, 60);
+    return card;
+}
+
 TEST(CanvasRendererTest, PdfEmbedsFontsAndDrawsArtAsPaths)
 {
-    const Result<QByteArray> art = CanvasRenderer::renderPdf(artOnlyCard());
-    ASSERT_TRUE(art.ok());
-    EXPECT_FALSE(pdfText(*art).contains(u"/Subtype /Image"));
-    EXPECT_FALSE(pdfText(*art).contains(u"/DCTDecode"));
+    for (const Card &card : {artOnlyCard(), tintedArtCard()}) {
+        const Result<QByteArray> art = CanvasRenderer::renderPdf(card);
+        ASSERT_TRUE(art.ok());
+        EXPECT_FALSE(pdfText(*art).contains(u"/Subtype /Image"));
+        EXPECT_FALSE(pdfText(*art).contains(u"/DCTDecode"));
+    }
 
     // Every shipped template keeps its art as paths too.
     const QFileInfoList documents = QDir(QStringLiteral(":/")).entryInfoList(
@@ -148,6 +162,45 @@ TEST(CanvasRendererTest, PdfEmbedsFontsAndDrawsArtAsPaths)
     ASSERT_TRUE(text.ok());
     EXPECT_TRUE(pdfText(*text).contains(u"/FontFile2"));
     EXPECT_TRUE(pdfText(*text).contains(u"OpenSans"));
+}
+
+// Tinted art on a vector target is drawn as tinted paths; replayed onto pixels it must cover what
+// the bitmap tint covers on a raster target, in the tint colour.
+TEST(CanvasRendererTest, TintedArtAsPathsMatchesTheTintedBitmap)
+{
+    const Card card = tintedArtCard();
+    const QSize size = CanvasRenderer::imageSize(card.canvasSize, 1);
+    const QImage raster = CanvasRenderer::renderImage(card, 1);
+
+    QPicture recording;
+    {
+        QPainter painter(&recording);
+        CardPainter::paintCard(painter, card);
+    }
+    QImage replayed(size, QImage::Format_ARGB32_Premultiplied);
+    replayed.fill(Qt::transparent);
+    {
+        QPainter painter(&replayed);
+        painter.drawPicture(0, 0, recording);
+    }
+
+    int covered = 0;
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor a = raster.pixelColor(x, y);
+            const QColor b = replayed.pixelColor(x, y);
+            covered += a.alpha() > 0 ? 1 : 0;
+            differing += qAbs(a.alpha() - b.alpha()) > 64 ? 1 : 0;
+            if (b.alpha() == 255) {
+                const int offTint = qAbs(b.red() - 200) + qAbs(b.green() - 30)
+                                    + qAbs(b.blue() - 60);
+                EXPECT_LE(offTint, 3) << x << "," << y;
+            }
+        }
+    }
+    ASSERT_GT(covered, 1000);
+    EXPECT_LT(differing, covered / 50) << "paths and bitmap must cover the same area";
 }
 
 TEST(CanvasRendererTest, WritePdfReplacesTheFileAndReportsAFolderThatIsMissing)

@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcApp, "velloria.app")
 AppDelegate::AppDelegate(AppServices &services, QObject *parent)
     : QObject(parent),
       m_services(services),
-      m_storyboard(makeMainStoryboard(services, *this)),
+      m_storyboard(makeMainStoryboard(services)),
       m_authorizationDialog(std::make_unique<AuthorizationDialog>())
 {
 }

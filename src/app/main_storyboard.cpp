@@ -37,9 +37,8 @@ Screen *makeTemplatesTab(const Storyboard &storyboard)
 
 } // namespace
 
-std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services, AppDelegate &delegate)
+std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
 {
-    Q_UNUSED(delegate);
     auto storyboard = std::make_unique<Storyboard>(QStringLiteral("Main"));
     const Storyboard *board = storyboard.get();
     storyboard->registerScreen(QStringLiteral("TemplatesVC"), [&services] {

@@ -148,8 +148,8 @@ void CardPainter::paintElement(QPainter &painter, const CardElement &element)
                      element.tintColor);
     } else if (element.text && element.font && element.font->pointSize > 0) {
         painter.setPen(element.textColor.value_or(QColor(Qt::black)));
-        CardTextLayout(element.font->name, *element.text)
-            .draw(painter, element.bounds(), element.font->pointSize);
+        CardTextLayout::shaped(element.font->name, *element.text)
+            ->draw(painter, element.bounds(), element.font->pointSize);
     }
     painter.restore();
 }

@@ -1,7 +1,9 @@
 #include "card_text_layout.h"
 
 #include "card_fonts.h"
+#include "platform/main_thread.h"
 
+#include <QCache>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
@@ -13,6 +15,7 @@ namespace velloria {
 namespace {
 
 constexpr qreal FallbackDesignSize = 2048;
+constexpr int ShapedTextsKept = 64;
 
 bool isLineBreak(QChar c)
 {
@@ -36,6 +39,25 @@ QStringList splitLines(const QString &text)
 }
 
 } // namespace
+
+std::shared_ptr<const CardTextLayout> CardTextLayout::shaped(const QString &fontName,
+                                                             const QString &text)
+{
+    // The cache belongs to the main thread, where the canvas and the exports run; other threads
+    // shape their own.
+    if (!onMainThread())
+        return std::make_shared<const CardTextLayout>(fontName, text);
+
+    using Entry = std::shared_ptr<const CardTextLayout>;
+    static QCache<QString, Entry> cache(ShapedTextsKept);
+    const QString key = fontName + QChar(0) + text;
+    if (const Entry *kept = cache.object(key))
+        return *kept;
+    auto *entry = new Entry(std::make_shared<const CardTextLayout>(fontName, text));
+    const Entry layout = *entry;
+    cache.insert(key, entry);
+    return layout;
+}
 
 CardTextLayout::CardTextLayout(const QString &fontName, const QString &text)
 {

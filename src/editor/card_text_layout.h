@@ -24,6 +24,11 @@ public:
     CardTextLayout(CardTextLayout &&) noexcept;
     CardTextLayout &operator=(CardTextLayout &&) noexcept;
 
+    // The layout of this text in this font, shaped once and kept for the texts used lately:
+    // the canvas paints and refits the same few texts over and over (every frame of a drag).
+    static std::shared_ptr<const CardTextLayout> shaped(const QString &fontName,
+                                                        const QString &text);
+
     QSizeF size(qreal fontSize) const;
     qsizetype lineCount() const { return qsizetype(m_lines.size()); }
     // Draws the lines centred in rect with the painter's pen; nothing at a size of 0 or less.

@@ -63,8 +63,8 @@ bool LabelFitter::refit(CardElement &element)
 {
     if (!element.text || element.text->isEmpty() || !element.font)
         return false;
-    const CardTextLayout layout(element.font->name, *element.text);
-    element.font->pointSize = fit(layout, element.size);
+    element.font->pointSize =
+        fit(*CardTextLayout::shaped(element.font->name, *element.text), element.size);
     return true;
 }
 

@@ -1,9 +1,14 @@
 #include "resources.h"
 
+#include "platform/main_thread.h"
+
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <memory>
 
 namespace velloria {
 
@@ -12,6 +17,19 @@ namespace {
 bool isSvg(const QString &path)
 {
     return path.endsWith(QLatin1String(".svg"));
+}
+
+// The parsed document of an SVG resource. The canvas draws the same art on every frame, so the
+// main thread keeps each document once parsed; other threads parse their own.
+std::shared_ptr<QSvgRenderer> svgRenderer(const QString &path)
+{
+    if (!onMainThread())
+        return std::make_shared<QSvgRenderer>(path);
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
+    std::shared_ptr<QSvgRenderer> &renderer = parsed[path];
+    if (!renderer)
+        renderer = std::make_shared<QSvgRenderer>(path);
+    return renderer;
 }
 
 } // namespace
@@ -64,7 +82,7 @@ QSize Resources::imageSize(const QString &name)
     if (p.isEmpty())
         return {};
     if (isSvg(p))
-        return QSvgRenderer(p).defaultSize();
+        return svgRenderer(p)->defaultSize();
     return QImageReader(p).size();
 }
 
@@ -87,11 +105,11 @@ bool Resources::paintImage(const QString &name, QPainter &painter, const QRectF 
     if (p.isEmpty())
         return false;
     if (isSvg(p)) {
-        QSvgRenderer renderer(p);
-        if (!renderer.isValid())
+        const std::shared_ptr<QSvgRenderer> renderer = svgRenderer(p);
+        if (!renderer->isValid())
             return false;
-        renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
-        renderer.render(&painter, target);
+        renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
+        renderer->render(&painter, target);
         return true;
     }
     const QImage bitmap(p);

@@ -32,26 +32,20 @@ public:
 
     bool string(QLatin1StringView key, QString &out) const
     {
-        const CodingPath path(m_path, key);
-        const JsonValue *value = required(key, path);
-        if (!value)
-            return false;
-        if (value->kind() != JsonValue::Kind::String)
-            return mismatch(path, u"a string", *value);
-        out = value->toString();
-        return true;
+        const JsonValue *value =
+            requiredOfKind(key, CodingPath(m_path, key), JsonValue::Kind::String, u"a string");
+        if (value)
+            out = value->toString();
+        return value != nullptr;
     }
 
     bool integer(QLatin1StringView key, qint64 &out) const
     {
-        const CodingPath path(m_path, key);
-        const JsonValue *value = required(key, path);
-        if (!value)
-            return false;
-        if (value->kind() != JsonValue::Kind::Integer)
-            return mismatch(path, u"a 64-bit integer", *value);
-        out = value->toInteger();
-        return true;
+        const JsonValue *value = requiredOfKind(key, CodingPath(m_path, key),
+                                                JsonValue::Kind::Integer, u"a 64-bit integer");
+        if (value)
+            out = value->toInteger();
+        return value != nullptr;
     }
 
     // Absent and null both give no value; anything but a JSON boolean fails.
@@ -116,14 +110,21 @@ private:
         return value;
     }
 
-    const JsonValue *array(QLatin1StringView key, const CodingPath &path) const
+    // The value under key when it is of that kind; otherwise records why and gives null.
+    const JsonValue *requiredOfKind(QLatin1StringView key, const CodingPath &path,
+                                    JsonValue::Kind kind, QStringView expected) const
     {
         const JsonValue *value = required(key, path);
-        if (value && value->kind() != JsonValue::Kind::Array) {
-            mismatch(path, u"an array", *value);
+        if (value && value->kind() != kind) {
+            mismatch(path, expected, *value);
             return nullptr;
         }
         return value;
+    }
+
+    const JsonValue *array(QLatin1StringView key, const CodingPath &path) const
+    {
+        return requiredOfKind(key, path, JsonValue::Kind::Array, u"an array");
     }
 
     bool mismatch(const CodingPath &path, QStringView expected, const JsonValue &found) const

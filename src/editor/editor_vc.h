@@ -31,6 +31,16 @@ class UndoManager;
 class EditorVC : public Screen, public StickerViewDelegate, public EditTextDelegate {
     Q_OBJECT
 public:
+    // One value of an element that the recorded operations change: which elements have it, how
+    // it is read and written, and whether its change is announced with "updateValues".
+    template <typename Value>
+    struct ElementValue {
+        bool (*applies)(const CardElement &);
+        Value (*get)(const CardElement &);
+        void (*set)(CardElement &, const Value &);
+        bool postsUpdateValues;
+    };
+
     enum class TemplateType { Invitation };
     static constexpr qreal TemplateImageInset = 30.0;
 
@@ -157,13 +167,9 @@ private:
     void loadBackgroundPicture(const QString &address);
     QImage renderSnapshot() const;
 
-    // The per-element steps behind the recorded operations.
-    void transformElement(quint64 id, const QTransform &transform);
-    void setTextColor(quint64 id, const QColor &color);
-    void setTextFont(quint64 id, const QString &name);
-    void setTextOpacity(quint64 id, float opacity);
-    void setShapePicture(quint64 id, const Picture &picture);
-    void setShapeOpacity(quint64 id, float opacity);
+    // Records a step that makes the same change back to the old value, then applies the new one.
+    template <typename Value>
+    void changeElementValue(quint64 id, const ElementValue<Value> &what, const Value &value);
 
     HttpClient &m_http;
     AlertPresenter &m_alerts;

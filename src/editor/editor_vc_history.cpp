@@ -10,61 +10,77 @@
 
 namespace velloria {
 
+namespace {
+
+bool always(const CardElement &)
+{
+    return true;
+}
+bool isText(const CardElement &e)
+{
+    return e.kind == CardElement::Kind::Text;
+}
+bool isImage(const CardElement &e)
+{
+    return e.kind == CardElement::Kind::Image;
+}
+
+const EditorVC::ElementValue<QTransform> Transform{
+    always, [](const CardElement &e) { return e.transform; },
+    [](CardElement &e, const QTransform &t) { e.transform = t; }, true};
+const EditorVC::ElementValue<QColor> TextColor{
+    [](const CardElement &e) { return isText(e) && e.textColor.has_value(); },
+    [](const CardElement &e) { return *e.textColor; },
+    [](CardElement &e, const QColor &c) { e.textColor = c; }, false};
+// The size stays the label's current one: a font change does not refit.
+const EditorVC::ElementValue<QString> TextFont{
+    [](const CardElement &e) { return isText(e) && e.font.has_value(); },
+    [](const CardElement &e) { return e.font->name; },
+    [](CardElement &e, const QString &name) { e.font->name = name; }, true};
+const EditorVC::ElementValue<float> TextOpacity{
+    isText, [](const CardElement &e) { return float(e.opacity); },
+    [](CardElement &e, const float &o) { e.opacity = o; }, true};
+const EditorVC::ElementValue<Picture> ShapePicture{
+    isImage, [](const CardElement &e) { return e.picture; },
+    [](CardElement &e, const Picture &p) { e.picture = p; }, false};
+const EditorVC::ElementValue<float> ShapeOpacity{
+    isImage, [](const CardElement &e) { return float(e.opacity); },
+    [](CardElement &e, const float &o) { e.opacity = o; }, false};
+
+} // namespace
+
+template <typename Value>
+void EditorVC::changeElementValue(quint64 id, const ElementValue<Value> &what, const Value &value)
+{
+    CardElement *element = mutableRecord(id);
+    if (!element || !what.applies(*element))
+        return;
+    const Value old = what.get(*element);
+    m_undoManagerDH->registerUndo(this,
+                                  [this, id, &what, old] { changeElementValue(id, what, old); });
+    what.set(*element, value);
+    refreshElement(id);
+    if (what.postsUpdateValues)
+        postUpdateValues();
+    updateUndoRedoButtons();
+}
+
 void EditorVC::applyTransform(StickerView *sticker, const QTransform &transform)
 {
     if (const std::optional<quint64> id = elementId(sticker))
-        transformElement(*id, transform);
-}
-
-void EditorVC::transformElement(quint64 id, const QTransform &transform)
-{
-    CardElement *element = mutableRecord(id);
-    if (!element)
-        return;
-    const QTransform old = element->transform;
-    m_undoManagerDH->registerUndo(this, [this, id, old] { transformElement(id, old); });
-    element->transform = transform;
-    refreshElement(id);
-    postUpdateValues();
-    updateUndoRedoButtons();
+        changeElementValue(*id, Transform, transform);
 }
 
 void EditorVC::changeTextColor(const QColor &color)
 {
     if (const std::optional<quint64> id = selectedId(CustomLabel::Type))
-        setTextColor(*id, color);
-}
-
-void EditorVC::setTextColor(quint64 id, const QColor &color)
-{
-    CardElement *element = mutableRecord(id);
-    if (!element || element->kind != CardElement::Kind::Text || !element->textColor)
-        return;
-    const QColor old = *element->textColor;
-    m_undoManagerDH->registerUndo(this, [this, id, old] { setTextColor(id, old); });
-    element->textColor = color;
-    refreshElement(id);
-    updateUndoRedoButtons();
+        changeElementValue(*id, TextColor, color);
 }
 
 void EditorVC::changeTextFont(const QString &name)
 {
     if (const std::optional<quint64> id = selectedId(CustomLabel::Type))
-        setTextFont(*id, name);
-}
-
-void EditorVC::setTextFont(quint64 id, const QString &name)
-{
-    CardElement *element = mutableRecord(id);
-    if (!element || element->kind != CardElement::Kind::Text || !element->font)
-        return;
-    const QString old = element->font->name;
-    m_undoManagerDH->registerUndo(this, [this, id, old] { setTextFont(id, old); });
-    // The size stays the label's current one: a font change does not refit.
-    element->font->name = name;
-    refreshElement(id);
-    postUpdateValues();
-    updateUndoRedoButtons();
+        changeElementValue(*id, TextFont, name);
 }
 
 void EditorVC::changeTextOpacity(StickerView *sticker, float opacity)
@@ -72,20 +88,7 @@ void EditorVC::changeTextOpacity(StickerView *sticker, float opacity)
     if (!sticker || !qgraphicsitem_cast<CustomLabel *>(sticker->contentItem()))
         return;
     if (const std::optional<quint64> id = elementId(sticker))
-        setTextOpacity(*id, opacity);
-}
-
-void EditorVC::setTextOpacity(quint64 id, float opacity)
-{
-    CardElement *element = mutableRecord(id);
-    if (!element || element->kind != CardElement::Kind::Text)
-        return;
-    const float old = float(element->opacity);
-    m_undoManagerDH->registerUndo(this, [this, id, old] { setTextOpacity(id, old); });
-    element->opacity = opacity;
-    refreshElement(id);
-    postUpdateValues();
-    updateUndoRedoButtons();
+        changeElementValue(*id, TextOpacity, opacity);
 }
 
 void EditorVC::changeShapeColor(const QColor &color)
@@ -96,41 +99,17 @@ void EditorVC::changeShapeColor(const QColor &color)
         return;
     // The step puts back the picture as it is now (its rendering mode), never the tint: undoing
     // shows a never-tinted picture in its own colours and a tinted one in the newest tint.
-    setShapePicture(*id, element->picture);
+    changeElementValue(*id, ShapePicture, Picture(element->picture));
     element = mutableRecord(*id);
     element->picture.templateRendering = true;
     element->tintColor = color;
     refreshElement(*id);
 }
 
-void EditorVC::setShapePicture(quint64 id, const Picture &picture)
-{
-    CardElement *element = mutableRecord(id);
-    if (!element || element->kind != CardElement::Kind::Image)
-        return;
-    const Picture old = element->picture;
-    m_undoManagerDH->registerUndo(this, [this, id, old] { setShapePicture(id, old); });
-    element->picture = picture;
-    refreshElement(id);
-    updateUndoRedoButtons();
-}
-
 void EditorVC::changeShapeOpacity(float opacity)
 {
     if (const std::optional<quint64> id = selectedId(CustomImageView::Type))
-        setShapeOpacity(*id, opacity);
-}
-
-void EditorVC::setShapeOpacity(quint64 id, float opacity)
-{
-    CardElement *element = mutableRecord(id);
-    if (!element || element->kind != CardElement::Kind::Image)
-        return;
-    const float old = float(element->opacity);
-    m_undoManagerDH->registerUndo(this, [this, id, old] { setShapeOpacity(id, old); });
-    element->opacity = opacity;
-    refreshElement(id);
-    updateUndoRedoButtons();
+        changeElementValue(*id, ShapeOpacity, opacity);
 }
 
 void EditorVC::changeBackgroundColor(const QColor &color)

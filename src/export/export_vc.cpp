@@ -382,9 +382,6 @@ std::optional<ExportVC::RenderedImage> ExportVC::renderImage() const
     }
     if (rendered.encoded.isEmpty())
         return std::nullopt;
-    rendered.image = QImage::fromData(rendered.encoded);
-    if (rendered.image.isNull())
-        return std::nullopt;
     return rendered;
 }
 
@@ -469,7 +466,10 @@ void ExportVC::rightBtnPressed()
         qCInfo(lcExportScreen).noquote() << "Printing is not available.";
         return;
     }
-    m_services.printController.printImage(this, rendered->image);
+    // What is printed is the encoded picture, as saving and sharing hand it on.
+    const QImage printed = QImage::fromData(rendered->encoded);
+    if (!printed.isNull())
+        m_services.printController.printImage(this, printed);
 }
 
 void ExportVC::requestReviewLater()

@@ -89,10 +89,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // An encoded JPG or PNG and the picture it decodes to.
+    // An encoded JPG or PNG, as it is saved and shared.
     struct RenderedImage {
         QByteArray encoded;
-        QImage image;
         QString suffix;
     };
 
@@ -102,7 +101,7 @@ private:
     CornerView *makeTile(const QString &symbol, const QString &title);
     void showBottomSheet();
     QList<ExportModal> &shownModal();
-    // Nothing when the encoder gives no data or the data does not decode.
+    // Nothing when the encoder gives no data.
     std::optional<RenderedImage> renderImage() const;
     // Writes the PDF and offers it through the share sheet; a failure only reaches the console.
     void makePdf();

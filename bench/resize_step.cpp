@@ -3,11 +3,11 @@
 // refits its font to it and the card's record hears the new geometry. Measured on its own and
 // with a full repaint of the canvas view after it (grabbed, so it really paints offscreen). Goal: the step under 4 ms median.
 // Run with --benchmark_repetitions=N.
-#include "editor/canvas_viewport.h"
-#include "editor/custom_label.h"
-#include "editor/editor_vc.h"
-#include "platform/alert_presenter.h"
-#include "platform/http_client.h"
+#include "editor/screens/canvas_viewport.h"
+#include "editor/screens/custom_label.h"
+#include "editor/screens/editor_vc.h"
+#include "platform/net/http_client.h"
+#include "platform/services/alert_presenter.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 // Decoding every shipped template document, next to the bare QJsonDocument::fromJson parse of the
 // same bytes and to our JSON reader alone. Goal: decoding costs at most twice the bare parse.
 // "per_document" is the time per document; run with --benchmark_repetitions=N for medians.
-#include "catalog/json_parser.h"
 #include "editor/template_document_decoder.h"
+#include "platform/json/json_parser.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app_settings.h"
+#include "platform/system/app_settings.h"
 
 #include <QStringList>
 #include <QTextStream>

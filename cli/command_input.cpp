@@ -2,6 +2,7 @@
 
 #include "editor/template_resource.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 
 namespace velloria::cli {
@@ -19,18 +20,38 @@ std::optional<QByteArray> readInputFile(const QString &path, QTextStream &err)
     return bytes;
 }
 
-std::optional<QByteArray> readTemplateInput(const QStringList &arguments, CliContext &context,
+bool parseOptions(QCommandLineParser &parser, CliContext &context, const QString &usage)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (parser.parse(QStringList{QStringLiteral("velloria-cli")} + context.arguments))
+        return true;
+    wrongUsage(context, usage);
+    return false;
+}
+
+void addFileOption(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("file"), QString(), QStringLiteral("FILE")});
+}
+
+std::optional<QByteArray> readTemplateInput(const QCommandLineParser &parser, CliContext &context,
                                             const QString &usage)
 {
+    const QStringList arguments = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("file"))) {
+        if (!arguments.isEmpty()) {
+            wrongUsage(context, usage);
+            return std::nullopt;
+        }
+        return readInputFile(parser.value(QStringLiteral("file")), context.err);
+    }
     if (arguments.size() != 2) {
         wrongUsage(context, usage);
         return std::nullopt;
     }
-    if (arguments.first() == u"--file")
-        return readInputFile(arguments.at(1), context.err);
     bool ok = false;
     const qint64 templateNumber = arguments.at(1).toLongLong(&ok);
-    if (!ok || arguments.first().startsWith(u'-')) {
+    if (!ok) {
         wrongUsage(context, usage);
         return std::nullopt;
     }

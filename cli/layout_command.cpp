@@ -4,6 +4,8 @@
 #include "editor/template_card_builder.h"
 #include "editor/template_document_decoder.h"
 
+#include <QCommandLineParser>
+
 #include <charconv>
 #include <cmath>
 
@@ -100,16 +102,19 @@ std::optional<double> positiveNumber(const QString &text)
 
 int runLayout(CliContext &context)
 {
-    QStringList arguments = context.arguments;
+    QCommandLineParser parser;
+    addFileOption(parser);
+    parser.addOption({QStringLiteral("width"), QString(), QStringLiteral("W")});
+    if (!parseOptions(parser, context, Usage))
+        return WrongUsage;
     double width = Card::DefaultWidth;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--width")); at >= 0) {
-        const std::optional<double> value = positiveNumber(arguments.value(at + 1));
+    if (parser.isSet(QStringLiteral("width"))) {
+        const std::optional<double> value = positiveNumber(parser.value(QStringLiteral("width")));
         if (!value)
             return wrongUsage(context, Usage);
         width = *value;
-        arguments.remove(at, 2);
     }
-    const std::optional<QByteArray> bytes = readTemplateInput(arguments, context, Usage);
+    const std::optional<QByteArray> bytes = readTemplateInput(parser, context, Usage);
     if (!bytes)
         return WrongUsage;
     // A document that does not decode is met silently, as the loader meets it.

@@ -2,6 +2,7 @@
 
 #include "catalog/asset_base.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -56,32 +57,38 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = QCoreApplication::arguments().mid(1);
     AppSettings settings;
 
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        const QString option = args.takeFirst();
-        if (option == u"--help") {
-            printUsage(out);
-            return Success;
-        }
-        if (option == u"--version") {
-            out << "velloria-cli " << VELLORIA_VERSION << '\n';
-            return Success;
-        }
-        if (option == u"--asset-base" && !args.isEmpty()) {
-            const Result<QUrl> root = AssetBase::validate(args.takeFirst());
-            if (!root) {
-                err << "velloria-cli: " << root.error().message << '\n';
-                return WrongUsage;
-            }
-            settings.setOverride(AppSettings::AssetBaseUrl, AssetBase::baseText(*root));
-            continue;
-        }
-        err << "velloria-cli: unknown option or missing value: " << option << '\n';
+    // Global options come before the command; everything after its name is the command's own.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringLiteral("help"));
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption assetBase(QStringLiteral("asset-base"), QString(), QStringLiteral("URL"));
+    parser.addOptions({help, version, assetBase});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << "velloria-cli: " << parser.errorText() << '\n';
         printUsage(err);
         return WrongUsage;
     }
+    if (parser.isSet(help)) {
+        printUsage(out);
+        return Success;
+    }
+    if (parser.isSet(version)) {
+        out << "velloria-cli " << VELLORIA_VERSION << '\n';
+        return Success;
+    }
+    if (parser.isSet(assetBase)) {
+        const Result<QUrl> root = AssetBase::validate(parser.value(assetBase));
+        if (!root) {
+            err << "velloria-cli: " << root.error().message << '\n';
+            return WrongUsage;
+        }
+        settings.setOverride(AppSettings::AssetBaseUrl, AssetBase::baseText(*root));
+    }
+    QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
         printUsage(err);
         return WrongUsage;

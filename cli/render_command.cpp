@@ -6,6 +6,7 @@
 #include "export/canvas_renderer.h"
 #include "export/export_format.h"
 
+#include <QCommandLineParser>
 #include <QSaveFile>
 
 namespace velloria::cli {
@@ -21,23 +22,17 @@ struct Options {
     QString out;
 };
 
-// Removes "--name VALUE" from arguments; nothing when the option is absent, an empty text when
-// its value is missing.
-std::optional<QString> takeOption(QStringList &arguments, const QString &name)
+// A parser's value of an option, nothing when it is absent.
+std::optional<QString> optionValue(const QCommandLineParser &parser, const QString &name)
 {
-    const qsizetype at = arguments.indexOf(name);
-    if (at < 0)
-        return std::nullopt;
-    const QString value = arguments.value(at + 1);
-    arguments.remove(at, qMin<qsizetype>(2, arguments.size() - at));
-    return value;
+    return parser.isSet(name) ? std::optional<QString>(parser.value(name)) : std::nullopt;
 }
 
-std::optional<Options> takeOptions(QStringList &arguments)
+std::optional<Options> takeOptions(const QCommandLineParser &parser)
 {
-    const std::optional<QString> format = takeOption(arguments, QStringLiteral("--format"));
-    const std::optional<QString> quality = takeOption(arguments, QStringLiteral("--quality"));
-    const std::optional<QString> out = takeOption(arguments, QStringLiteral("--out"));
+    const std::optional<QString> format = optionValue(parser, QStringLiteral("format"));
+    const std::optional<QString> quality = optionValue(parser, QStringLiteral("quality"));
+    const std::optional<QString> out = optionValue(parser, QStringLiteral("out"));
     if (!format || !out || out->isEmpty())
         return std::nullopt;
     Options options;
@@ -79,11 +74,17 @@ QByteArray encodedCard(const Card &card, const Options &options)
 
 int runRender(CliContext &context)
 {
-    QStringList arguments = context.arguments;
-    const std::optional<Options> options = takeOptions(arguments);
+    QCommandLineParser parser;
+    addFileOption(parser);
+    parser.addOptions({{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")},
+                       {QStringLiteral("quality"), QString(), QStringLiteral("QUALITY")},
+                       {QStringLiteral("out"), QString(), QStringLiteral("FILE")}});
+    if (!parseOptions(parser, context, Usage))
+        return WrongUsage;
+    const std::optional<Options> options = takeOptions(parser);
     if (!options)
         return wrongUsage(context, Usage);
-    const std::optional<QByteArray> bytes = readTemplateInput(arguments, context, Usage);
+    const std::optional<QByteArray> bytes = readTemplateInput(parser, context, Usage);
     if (!bytes)
         return WrongUsage;
     const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);

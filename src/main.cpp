@@ -1,8 +1,8 @@
-#include "app/app_delegate.h"
 #include "app/app_services.h"
+#include "app/screens/app_delegate.h"
 #include "catalog/content_tree.h"
-#include "platform/first_paint_probe.h"
-#include "platform/window.h"
+#include "platform/screens/first_paint_probe.h"
+#include "platform/screens/window.h"
 
 #include <QApplication>
 

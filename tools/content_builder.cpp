@@ -12,7 +12,7 @@
 #include "editor/template_document_decoder.h"
 #include "editor/template_resource.h"
 #include "export/canvas_renderer.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 #include <QBuffer>
 #include <QDir>

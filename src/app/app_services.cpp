@@ -1,11 +1,11 @@
 #include "app_services.h"
 
-#include "platform/analytics.h"
-#include "platform/crash_reporter.h"
-#include "platform/http_client.h"
-#include "platform/image_loader.h"
-#include "platform/notification_center.h"
-#include "platform/user_defaults.h"
+#include "platform/net/http_client.h"
+#include "platform/net/image_loader.h"
+#include "platform/system/analytics.h"
+#include "platform/system/crash_reporter.h"
+#include "platform/system/notification_center.h"
+#include "platform/system/user_defaults.h"
 
 namespace velloria {
 

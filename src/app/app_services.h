@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/app_settings.h"
-#include "platform/paths.h"
+#include "platform/system/app_settings.h"
+#include "platform/system/paths.h"
 
 #include <memory>
 

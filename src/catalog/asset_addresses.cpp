@@ -1,6 +1,6 @@
 #include "asset_addresses.h"
 
-#include "platform/app_settings.h"
+#include "platform/system/app_settings.h"
 
 namespace velloria {
 

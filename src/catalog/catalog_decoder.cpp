@@ -1,7 +1,7 @@
 #include "catalog_decoder.h"
 
-#include "json_parser.h"
-#include "json_value.h"
+#include "platform/json/json_parser.h"
+#include "platform/json/json_value.h"
 
 namespace velloria {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "category_modal.h"
-#include "platform/result.h"
+#include "platform/system/result.h"
 
 #include <QByteArrayView>
 

@@ -1,6 +1,6 @@
 #include "catalog_encoder.h"
 
-#include "json_writer.h"
+#include "platform/json/json_writer.h"
 
 namespace velloria {
 

@@ -1,7 +1,7 @@
 #include "catalog_loader.h"
 
 #include "catalog_decoder.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 #include <QFile>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json_any.h"
+#include "platform/json/json_any.h"
 
 #include <QList>
 #include <QString>

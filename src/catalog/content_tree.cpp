@@ -1,6 +1,6 @@
 #include "content_tree.h"
 
-#include "platform/app_settings.h"
+#include "platform/system/app_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

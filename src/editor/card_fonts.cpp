@@ -1,6 +1,6 @@
 #include "card_fonts.h"
 
-#include "platform/font_resolver.h"
+#include "platform/system/font_resolver.h"
 
 #include <QFontDatabase>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "card_painter.h"
 
 #include "card_text_layout.h"
+#include "platform/system/resources.h"
 #include "tinting_paint_device.h"
-#include "platform/resources.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "card_text_layout.h"
 
 #include "card_fonts.h"
-#include "platform/main_thread.h"
+#include "platform/system/main_thread.h"
 
 #include <QCache>
 #include <QGlyphRun>

@@ -3,8 +3,8 @@
 #include "catalog/asset_addresses.h"
 #include "catalog/catalog_decoder.h"
 #include "parse_decimal.h"
-#include "platform/font_resolver.h"
-#include "platform/resources.h"
+#include "platform/system/font_resolver.h"
+#include "platform/system/resources.h"
 #include "template_document_decoder.h"
 
 namespace velloria {

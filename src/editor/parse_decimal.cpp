@@ -1,6 +1,6 @@
 #include "parse_decimal.h"
 
-#include "catalog/decimal_to_double.h"
+#include "platform/json/decimal_to_double.h"
 
 #include <QVarLengthArray>
 

@@ -1,8 +1,8 @@
 #include "template_document_decoder.h"
 
-#include "catalog/coding_path.h"
-#include "catalog/json_parser.h"
-#include "catalog/json_value.h"
+#include "platform/json/coding_path.h"
+#include "platform/json/json_parser.h"
+#include "platform/json/json_value.h"
 
 namespace velloria {
 

@@ -2,7 +2,7 @@
 
 #include "catalog/asset_addresses.h"
 #include "editor_log.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 #include <QFile>
 

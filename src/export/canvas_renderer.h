@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/card.h"
-#include "platform/result.h"
+#include "platform/system/result.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "catalog/asset_addresses.h"
 
-#include "platform/app_settings.h"
+#include "platform/system/app_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "catalog/catalog_decoder.h"
 
-#include "catalog/json_coding_key.h"
-#include "catalog/json_value.h"
+#include "platform/json/json_coding_key.h"
+#include "platform/json/json_value.h"
 
 #include <QFile>
 

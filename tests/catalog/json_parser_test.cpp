@@ -1,4 +1,4 @@
-#include "catalog/json_parser.h"
+#include "platform/json/json_parser.h"
 
 #include <gtest/gtest.h>
 

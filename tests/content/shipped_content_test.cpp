@@ -2,8 +2,8 @@
 #include "catalog/catalog_loader.h"
 #include "editor/parse_decimal.h"
 #include "editor/template_document_decoder.h"
-#include "platform/font_resolver.h"
-#include "platform/resources.h"
+#include "platform/system/font_resolver.h"
+#include "platform/system/resources.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/canvas_viewport.h"
+#include "editor/screens/canvas_viewport.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "editor_harness.h"
 
-#include "editor/custom_label.h"
 #include "editor/label_fitter.h"
-#include "platform/undo_manager.h"
+#include "editor/screens/custom_label.h"
+#include "platform/system/undo_manager.h"
 
 #include <QPlainTextEdit>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editor/edit_text_vc.h"
-#include "editor/editor_vc.h"
-#include "platform/http_client.h"
-#include "platform/navigation_controller.h"
-#include "platform/notification_bus.h"
-#include "platform/storyboard.h"
-#include "platform/window.h"
+#include "editor/screens/edit_text_vc.h"
+#include "editor/screens/editor_vc.h"
+#include "platform/net/http_client.h"
+#include "platform/screens/navigation_controller.h"
+#include "platform/screens/storyboard.h"
+#include "platform/screens/window.h"
+#include "platform/system/notification_bus.h"
 #include "recording_alert_presenter.h"
 #include "wait.h"
 

@@ -3,12 +3,12 @@
 #include "message_capture.h"
 #include "temp_home.h"
 
-#include "editor/background_image_view.h"
-#include "editor/card_canvas.h"
-#include "editor/custom_image_view.h"
-#include "editor/custom_label.h"
-#include "platform/progress_overlay.h"
-#include "platform/undo_manager.h"
+#include "editor/screens/background_image_view.h"
+#include "editor/screens/card_canvas.h"
+#include "editor/screens/custom_image_view.h"
+#include "editor/screens/custom_label.h"
+#include "platform/screens/progress_overlay.h"
+#include "platform/system/undo_manager.h"
 
 #include <httplib.h>
 

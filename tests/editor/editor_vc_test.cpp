@@ -1,13 +1,13 @@
 #include "canvas_mouse.h"
 #include "editor_harness.h"
 
-#include "editor/background_image_view.h"
-#include "editor/card_canvas.h"
 #include "editor/card_painter.h"
-#include "editor/custom_image_view.h"
-#include "editor/custom_label.h"
 #include "editor/label_fitter.h"
-#include "platform/undo_manager.h"
+#include "editor/screens/background_image_view.h"
+#include "editor/screens/card_canvas.h"
+#include "editor/screens/custom_image_view.h"
+#include "editor/screens/custom_label.h"
+#include "platform/system/undo_manager.h"
 #include "ui/rounded_corner_button.h"
 
 #include <QGraphicsScene>

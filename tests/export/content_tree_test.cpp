@@ -4,8 +4,8 @@
 #include "catalog/asset_base.h"
 #include "catalog/catalog_decoder.h"
 #include "loopback_server.h"
-#include "platform/image_loader.h"
-#include "platform/resources.h"
+#include "platform/net/image_loader.h"
+#include "platform/system/resources.h"
 #include "temp_home.h"
 #include "wait.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dialog_share_sheet.h"
+#include "platform/screens/dialog_share_sheet.h"
 
 #include "temp_home.h"
 #include "wait.h"

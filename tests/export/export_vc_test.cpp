@@ -1,20 +1,20 @@
-#include "export/export_vc.h"
+#include "export/screens/export_vc.h"
 
 #include "export/canvas_renderer.h"
-#include "export/export_collection_view_cell.h"
-#include "export/export_image_view.h"
-#include "platform/navigation_bar.h"
-#include "platform/navigation_controller.h"
-#include "platform/window.h"
+#include "export/screens/export_collection_view_cell.h"
+#include "export/screens/export_image_view.h"
 #include "message_capture.h"
+#include "platform/screens/navigation_bar.h"
+#include "platform/screens/navigation_controller.h"
+#include "platform/screens/window.h"
 #include "recording_alert_presenter.h"
 #include "recording_photo_library.h"
 #include "recording_print_controller.h"
 #include "recording_share_sheet.h"
 #include "recording_store_review.h"
 #include "temp_home.h"
-#include "wait.h"
 #include "ui/corner_view.h"
+#include "wait.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/folder_photo_library.h"
+#include "platform/services/folder_photo_library.h"
 
 #include "temp_home.h"
 #include "wait.h"

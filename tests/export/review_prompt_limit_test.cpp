@@ -1,7 +1,7 @@
-#include "platform/review_prompt_limit.h"
+#include "platform/services/review_prompt_limit.h"
 
-#include "platform/dialog_store_review.h"
-#include "platform/user_defaults.h"
+#include "platform/screens/dialog_store_review.h"
+#include "platform/system/user_defaults.h"
 #include "temp_home.h"
 #include "wait.h"
 

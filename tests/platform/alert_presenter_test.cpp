@@ -1,7 +1,7 @@
-#include "platform/message_box_alert_presenter.h"
+#include "platform/screens/message_box_alert_presenter.h"
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/screens/screen.h"
+#include "platform/screens/window.h"
 #include "recording_alert_presenter.h"
 #include "wait.h"
 

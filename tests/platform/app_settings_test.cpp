@@ -1,4 +1,4 @@
-#include "platform/app_settings.h"
+#include "platform/system/app_settings.h"
 
 #include "temp_home.h"
 

@@ -1,4 +1,4 @@
-#include "platform/font_resolver.h"
+#include "platform/system/font_resolver.h"
 
 #include <QFontInfo>
 

@@ -1,5 +1,5 @@
-#include "platform/analytics.h"
-#include "platform/crash_reporter.h"
+#include "platform/system/analytics.h"
+#include "platform/system/crash_reporter.h"
 
 #include "temp_home.h"
 

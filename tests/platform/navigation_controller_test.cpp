@@ -1,10 +1,10 @@
-#include "platform/navigation_controller.h"
+#include "platform/screens/navigation_controller.h"
 
-#include "platform/navigation_bar.h"
-#include "platform/navigation_item.h"
-#include "platform/tab_bar.h"
-#include "platform/tab_bar_controller.h"
-#include "platform/window.h"
+#include "platform/screens/navigation_bar.h"
+#include "platform/screens/navigation_item.h"
+#include "platform/screens/tab_bar.h"
+#include "platform/screens/tab_bar_controller.h"
+#include "platform/screens/window.h"
 #include "recording_screen.h"
 #include "wait.h"
 

@@ -1,4 +1,4 @@
-#include "platform/notification_bus.h"
+#include "platform/system/notification_bus.h"
 
 #include <gtest/gtest.h>
 

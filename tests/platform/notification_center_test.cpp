@@ -1,5 +1,5 @@
-#include "platform/notification_center.h"
-#include "platform/user_defaults.h"
+#include "platform/system/notification_center.h"
+#include "platform/system/user_defaults.h"
 
 #include "temp_home.h"
 #include "wait.h"

@@ -1,4 +1,4 @@
-#include "platform/persistent_container.h"
+#include "platform/store/persistent_container.h"
 
 #include "sqlite_file.h"
 #include "temp_home.h"

@@ -1,4 +1,4 @@
-#include "platform/predicate.h"
+#include "platform/store/predicate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/presentation_container.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/screens/presentation_container.h"
+#include "platform/screens/screen.h"
+#include "platform/screens/window.h"
 #include "recording_screen.h"
 #include "wait.h"
 

@@ -1,4 +1,4 @@
-#include "platform/progress_overlay.h"
+#include "platform/screens/progress_overlay.h"
 
 #include "wait.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/managed_object_model.h"
+#include "platform/store/managed_object_model.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "platform/sticker_view.h"
+#include "platform/screens/sticker_view.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>

@@ -1,6 +1,6 @@
-#include "platform/storyboard.h"
+#include "platform/screens/storyboard.h"
 
-#include "platform/navigation_controller.h"
+#include "platform/screens/navigation_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/undo_manager.h"
+#include "platform/system/undo_manager.h"
 
 #include <gtest/gtest.h>
 

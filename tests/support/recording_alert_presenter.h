@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/alert_presenter.h"
+#include "platform/services/alert_presenter.h"
 
 #include <QPointer>
 #include <QWidget>

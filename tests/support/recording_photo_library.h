@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/photo_library.h"
+#include "platform/services/photo_library.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/print_controller.h"
+#include "platform/services/print_controller.h"
 
 #include <QImage>
 #include <QList>

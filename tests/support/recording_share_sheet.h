@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/share_sheet.h"
+#include "platform/services/share_sheet.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/store_review.h"
+#include "platform/services/store_review.h"
 
 namespace velloria::test {
 

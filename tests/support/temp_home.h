@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/paths.h"
+#include "platform/system/paths.h"
 
 #include <QTemporaryDir>
 

@@ -1,16 +1,16 @@
 #include "app_delegate.h"
 
 #include "app/app_services.h"
-#include "app/main_storyboard.h"
+#include "app/screens/main_storyboard.h"
+#include "app/screens/tabbar_vc.h"
 #include "app/store_model.h"
-#include "app/tabbar_vc.h"
-#include "editor/editor_vc.h"
-#include "platform/authorization_dialog.h"
-#include "platform/navigation_controller.h"
-#include "platform/notification_center.h"
-#include "platform/persistent_container.h"
-#include "platform/storyboard.h"
-#include "platform/window.h"
+#include "editor/screens/editor_vc.h"
+#include "platform/screens/authorization_dialog.h"
+#include "platform/screens/navigation_controller.h"
+#include "platform/screens/storyboard.h"
+#include "platform/screens/window.h"
+#include "platform/store/persistent_container.h"
+#include "platform/system/notification_center.h"
 
 #include <QLoggingCategory>
 

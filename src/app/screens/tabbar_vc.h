@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tab_bar_controller.h"
+#include "platform/screens/tab_bar_controller.h"
 
 namespace velloria {
 

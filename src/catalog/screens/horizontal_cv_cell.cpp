@@ -1,6 +1,6 @@
 #include "horizontal_cv_cell.h"
 
-#include "platform/image_loader.h"
+#include "platform/net/image_loader.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,12 +2,12 @@
 
 #include "catalog/asset_base.h"
 #include "catalog/catalog_loader.h"
-#include "catalog/vertical_cv_cell.h"
-#include "editor/editor_vc.h"
-#include "platform/app_settings.h"
-#include "platform/navigation_controller.h"
-#include "platform/navigation_item.h"
-#include "platform/storyboard.h"
+#include "catalog/screens/template_editor.h"
+#include "catalog/screens/vertical_cv_cell.h"
+#include "platform/screens/navigation_controller.h"
+#include "platform/screens/navigation_item.h"
+#include "platform/screens/storyboard.h"
+#include "platform/system/app_settings.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
@@ -179,7 +179,7 @@ void TemplatesVC::editTemplate(const QString &catName, const QString &parentCatN
 
     const Storyboard *board = storyboard();
     Screen *screen = board ? board->instantiate(QStringLiteral("EditorVC")) : nullptr;
-    auto *editor = qobject_cast<EditorVC *>(screen);
+    auto *editor = dynamic_cast<TemplateEditor *>(screen);
     NavigationController *navigation = navigationController();
     if (!editor || !navigation) {
         qCWarning(lcTemplates) << "The editor cannot be opened from here.";
@@ -191,8 +191,8 @@ void TemplatesVC::editTemplate(const QString &catName, const QString &parentCatN
     editor->setTemplateNumb(templateNumb);
     editor->setThumbnailUrl(thumbnailUrl);
     editor->setIsJsonTypeTemplate(true);
-    editor->setHidesBottomBarWhenPushed(true);
-    navigation->push(editor, true);
+    screen->setHidesBottomBarWhenPushed(true);
+    navigation->push(screen, true);
 }
 
 } // namespace velloria

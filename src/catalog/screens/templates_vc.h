@@ -2,8 +2,8 @@
 
 #include "catalog/asset_addresses.h"
 #include "catalog/category_modal.h"
-#include "catalog/edit_template_delegate.h"
-#include "platform/screen.h"
+#include "catalog/screens/edit_template_delegate.h"
+#include "platform/screens/screen.h"
 
 #include <functional>
 #include <optional>

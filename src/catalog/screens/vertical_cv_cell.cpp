@@ -1,8 +1,8 @@
 #include "vertical_cv_cell.h"
 
-#include "catalog/edit_template_delegate.h"
-#include "catalog/horizontal_cv_cell.h"
-#include "platform/image_loader.h"
+#include "catalog/screens/edit_template_delegate.h"
+#include "catalog/screens/horizontal_cv_cell.h"
+#include "platform/net/image_loader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sticker_view.h"
+#include "platform/screens/sticker_view.h"
 
 #include <QGraphicsObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/card_element_item.h"
+#include "editor/screens/card_element_item.h"
 
 namespace velloria {
 

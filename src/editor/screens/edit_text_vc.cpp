@@ -1,8 +1,8 @@
 #include "edit_text_vc.h"
 
-#include "editor/custom_label.h"
-#include "editor/edit_text_delegate.h"
-#include "platform/sticker_view.h"
+#include "editor/screens/custom_label.h"
+#include "editor/screens/edit_text_delegate.h"
+#include "platform/screens/sticker_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,18 +1,18 @@
 #include "editor_vc.h"
 
-#include "editor/background_image_view.h"
-#include "editor/canvas_viewport.h"
-#include "editor/card_canvas.h"
 #include "editor/card_painter.h"
-#include "editor/custom_image_view.h"
-#include "editor/custom_label.h"
-#include "editor/edit_text_vc.h"
-#include "export/export_vc.h"
-#include "platform/alert_presenter.h"
-#include "platform/navigation_controller.h"
-#include "platform/notification_bus.h"
-#include "platform/storyboard.h"
-#include "platform/undo_manager.h"
+#include "editor/screens/background_image_view.h"
+#include "editor/screens/canvas_viewport.h"
+#include "editor/screens/card_canvas.h"
+#include "editor/screens/card_exporter.h"
+#include "editor/screens/custom_image_view.h"
+#include "editor/screens/custom_label.h"
+#include "editor/screens/edit_text_vc.h"
+#include "platform/screens/navigation_controller.h"
+#include "platform/screens/storyboard.h"
+#include "platform/services/alert_presenter.h"
+#include "platform/system/notification_bus.h"
+#include "platform/system/undo_manager.h"
 #include "ui/rounded_corner_button.h"
 
 #include <QGraphicsScene>
@@ -441,10 +441,10 @@ void EditorVC::exportbtnPressed()
     if (!board || !navigation || !board->contains(QStringLiteral("ExportVC")))
         return;
     Screen *screen = board->instantiate(QStringLiteral("ExportVC"));
-    if (auto *exportVC = qobject_cast<ExportVC *>(screen)) {
-        exportVC->setExportView(m_card);
-        exportVC->setExportImage(m_exportImage);
-        navigation->push(exportVC, true);
+    if (auto *exporter = dynamic_cast<CardExporter *>(screen)) {
+        exporter->setExportView(m_card);
+        exporter->setExportImage(m_exportImage);
+        navigation->push(screen, true);
     } else {
         delete screen;
     }

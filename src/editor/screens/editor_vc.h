@@ -1,9 +1,10 @@
 #pragma once
 
+#include "catalog/screens/template_editor.h"
 #include "editor/card.h"
-#include "editor/edit_text_delegate.h"
-#include "platform/screen.h"
-#include "platform/sticker_view.h"
+#include "editor/screens/edit_text_delegate.h"
+#include "platform/screens/screen.h"
+#include "platform/screens/sticker_view.h"
 
 #include <QHash>
 #include <QImage>
@@ -28,7 +29,10 @@ class UndoManager;
 // The editing screen: owns the card and its canvas, keeps the one selected element, records every
 // attribute change of an element or of the background in its own history, and offers undo, redo,
 // reset, back and export. It also loads the card it was opened for (editor_vc_loader.cpp).
-class EditorVC : public Screen, public StickerViewDelegate, public EditTextDelegate {
+class EditorVC : public Screen,
+                 public StickerViewDelegate,
+                 public EditTextDelegate,
+                 public TemplateEditor {
     Q_OBJECT
 public:
     // One value of an element that the recorded operations change: which elements have it, how
@@ -52,17 +56,20 @@ public:
 
     // What the opener sets before pushing the editor.
     bool isJsonTypeTemplate() const { return m_isJsonTypeTemplate; }
-    void setIsJsonTypeTemplate(bool json) { m_isJsonTypeTemplate = json; }
+    void setIsJsonTypeTemplate(bool json) override { m_isJsonTypeTemplate = json; }
     bool isFromBackgrounds() const { return m_isFromBackgrounds; }
     void setIsFromBackgrounds(bool fromBackgrounds) { m_isFromBackgrounds = fromBackgrounds; }
     QString catName() const { return m_catName; }
-    void setCatName(const QString &name) { m_catName = name; }
+    void setCatName(const QString &name) override { m_catName = name; }
     QString parentCatName() const { return m_parentCatName; }
-    void setParentCatName(const QString &name) { m_parentCatName = name; }
+    void setParentCatName(const QString &name) override { m_parentCatName = name; }
     qint64 templateNumb() const { return m_templateNumb; }
-    void setTemplateNumb(qint64 number) { m_templateNumb = number; }
+    void setTemplateNumb(qint64 number) override { m_templateNumb = number; }
     std::optional<QString> thumbnailUrl() const { return m_thumbnailUrl; }
-    void setThumbnailUrl(const std::optional<QString> &url) { m_thumbnailUrl = url; }
+    void setThumbnailUrl(const std::optional<QString> &url) override
+    {
+        m_thumbnailUrl = url;
+    }
     TemplateType templateType() const { return m_templateType; }
     bool isTemplateLoaded() const { return m_isTemplateLoaded; }
 

@@ -4,9 +4,9 @@
 
 #include "editor_vc.h"
 
-#include "editor/custom_image_view.h"
-#include "editor/custom_label.h"
-#include "platform/undo_manager.h"
+#include "editor/screens/custom_image_view.h"
+#include "editor/screens/custom_label.h"
+#include "platform/system/undo_manager.h"
 
 namespace velloria {
 

@@ -4,14 +4,14 @@
 #include "editor_vc.h"
 
 #include "catalog/asset_addresses.h"
-#include "editor/card_canvas.h"
-#include "editor/custom_image_view.h"
 #include "editor/editor_log.h"
+#include "editor/screens/card_canvas.h"
+#include "editor/screens/custom_image_view.h"
 #include "editor/template_card_builder.h"
 #include "editor/template_document_decoder.h"
 #include "editor/template_resource.h"
-#include "platform/http_client.h"
-#include "platform/progress_overlay.h"
+#include "platform/net/http_client.h"
+#include "platform/screens/progress_overlay.h"
 
 namespace velloria {
 

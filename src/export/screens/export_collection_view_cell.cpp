@@ -1,7 +1,7 @@
 #include "export_collection_view_cell.h"
 
-#include "platform/resources.h"
-#include "platform/tinted_icon.h"
+#include "platform/screens/tinted_icon.h"
+#include "platform/system/resources.h"
 #include "ui/corner_view.h"
 
 #include <QLabel>

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "editor/card.h"
+#include "editor/screens/card_exporter.h"
 #include "export/export_format.h"
-#include "export/export_modal.h"
-#include "export/export_services.h"
-#include "platform/result.h"
-#include "platform/screen.h"
+#include "export/screens/export_modal.h"
+#include "export/screens/export_services.h"
+#include "platform/screens/screen.h"
+#include "platform/system/result.h"
 
 #include <QImage>
 #include <QList>
@@ -26,7 +27,7 @@ class ExportImageView;
 // Save, Share and Print. Every action renders the card as it is at that moment: a JPG or PNG goes
 // to the photo library, the share sheet or the print dialog; a PDF is written to "Logo.pdf" in
 // the documents folder and offered through the share sheet.
-class ExportVC : public Screen {
+class ExportVC : public Screen, public CardExporter {
     Q_OBJECT
 public:
     static constexpr int FormatRowHeight = 75;
@@ -37,9 +38,9 @@ public:
 
     // Set by the editor before the screen is shown: the card to render and its snapshot.
     const std::optional<Card> &exportView() const { return m_exportView; }
-    void setExportView(const Card &card) { m_exportView = card; }
+    void setExportView(const Card &card) override { m_exportView = card; }
     QImage exportImage() const { return m_exportImage; }
-    void setExportImage(const QImage &image) { m_exportImage = image; }
+    void setExportImage(const QImage &image) override { m_exportImage = image; }
 
     const QList<ExportModal> &formatModal() const { return m_formatModal; }
     const QList<ExportModal> &qualityModal() const { return m_qualityModal; }

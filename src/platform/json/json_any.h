@@ -2,7 +2,7 @@
 
 #include "coding_path.h"
 #include "json_null.h"
-#include "platform/result.h"
+#include "platform/system/result.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "coding_path.h"
-#include "platform/result.h"
+#include "platform/system/result.h"
 
 #include <cstddef>
 

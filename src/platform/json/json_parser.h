@@ -1,7 +1,7 @@
 #pragma once
 
 #include "json_value.h"
-#include "platform/result.h"
+#include "platform/system/result.h"
 
 #include <QByteArrayView>
 

@@ -1,4 +1,4 @@
-#include "platform/image_loader.h"
+#include "platform/net/image_loader.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 
 #include <QCache>
 #include <QHash>

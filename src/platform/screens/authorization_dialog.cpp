@@ -1,6 +1,6 @@
 #include "authorization_dialog.h"
 
-#include "platform/first_paint_probe.h"
+#include "platform/screens/first_paint_probe.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/notification_center.h"
+#include "platform/system/notification_center.h"
 
 #include <QPointer>
 #include <QWidget>

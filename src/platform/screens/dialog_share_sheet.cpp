@@ -1,7 +1,7 @@
 #include "dialog_share_sheet.h"
 
-#include "platform/paths.h"
-#include "platform/screen.h"
+#include "platform/screens/screen.h"
+#include "platform/system/paths.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/share_sheet.h"
+#include "platform/services/share_sheet.h"
 
-#include "platform/result.h"
+#include "platform/system/result.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "dialog_store_review.h"
 
-#include "platform/screen.h"
+#include "platform/screens/screen.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/review_prompt_limit.h"
-#include "platform/store_review.h"
+#include "platform/services/review_prompt_limit.h"
+#include "platform/services/store_review.h"
 
 #include <QString>
 

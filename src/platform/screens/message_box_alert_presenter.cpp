@@ -1,6 +1,6 @@
 #include "message_box_alert_presenter.h"
 
-#include "platform/screen.h"
+#include "platform/screens/screen.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "navigation_bar.h"
 
-#include "platform/tinted_icon.h"
+#include "platform/screens/tinted_icon.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "navigation_controller.h"
 
-#include "platform/navigation_bar.h"
-#include "platform/navigation_item.h"
-#include "platform/tab_bar_controller.h"
+#include "platform/screens/navigation_bar.h"
+#include "platform/screens/navigation_item.h"
+#include "platform/screens/tab_bar_controller.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,9 +1,9 @@
 #include "screen.h"
 
-#include "platform/navigation_controller.h"
-#include "platform/navigation_item.h"
-#include "platform/presentation_container.h"
-#include "platform/tab_bar_controller.h"
+#include "platform/screens/navigation_controller.h"
+#include "platform/screens/navigation_item.h"
+#include "platform/screens/presentation_container.h"
+#include "platform/screens/tab_bar_controller.h"
 
 #include <QPalette>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/navigation_item.h"
+#include "platform/screens/navigation_item.h"
 
 #include <QIcon>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "storyboard.h"
 
-#include "platform/screen.h"
+#include "platform/screens/screen.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "tab_bar.h"
 
-#include "platform/tinted_icon.h"
+#include "platform/screens/tinted_icon.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "tab_bar_controller.h"
 
-#include "platform/tab_bar.h"
+#include "platform/screens/tab_bar.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

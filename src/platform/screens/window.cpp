@@ -1,6 +1,6 @@
 #include "window.h"
 
-#include "platform/screen.h"
+#include "platform/screens/screen.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "folder_photo_library.h"
 
-#include "platform/paths.h"
+#include "platform/system/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>

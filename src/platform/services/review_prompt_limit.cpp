@@ -1,6 +1,6 @@
 #include "review_prompt_limit.h"
 
-#include "platform/user_defaults.h"
+#include "platform/system/user_defaults.h"
 
 #include <QStringList>
 

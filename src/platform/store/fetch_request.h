@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/predicate.h"
+#include "platform/store/predicate.h"
 
 #include <QString>
 

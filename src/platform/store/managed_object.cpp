@@ -1,6 +1,6 @@
 #include "managed_object.h"
 
-#include "platform/store_log.h"
+#include "platform/store/store_log.h"
 
 namespace velloria {
 

@@ -1,7 +1,7 @@
 #include "managed_object_context.h"
 
-#include "platform/store_log.h"
-#include "platform/store_schema.h"
+#include "platform/store/store_log.h"
+#include "platform/store/store_schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/fetch_request.h"
-#include "platform/managed_object.h"
-#include "platform/managed_object_model.h"
-#include "platform/result.h"
-#include "platform/store_error.h"
+#include "platform/store/fetch_request.h"
+#include "platform/store/managed_object.h"
+#include "platform/store/managed_object_model.h"
+#include "platform/store/store_error.h"
+#include "platform/system/result.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/entity_description.h"
+#include "platform/store/entity_description.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "persistent_container.h"
 
-#include "platform/store_schema.h"
+#include "platform/store/store_schema.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/managed_object_context.h"
-#include "platform/managed_object_model.h"
-#include "platform/store_description.h"
-#include "platform/store_error.h"
+#include "platform/store/managed_object_context.h"
+#include "platform/store/managed_object_model.h"
+#include "platform/store/store_description.h"
+#include "platform/store/store_error.h"
 
 #include <QString>
 #include <QUrl>

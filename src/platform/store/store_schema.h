@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/managed_object_model.h"
-#include "platform/store_error.h"
+#include "platform/store/managed_object_model.h"
+#include "platform/store/store_error.h"
 
 #include <optional>
 

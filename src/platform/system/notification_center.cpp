@@ -1,6 +1,6 @@
 #include "notification_center.h"
 
-#include "platform/user_defaults.h"
+#include "platform/system/user_defaults.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "resources.h"
 
-#include "platform/main_thread.h"
+#include "platform/system/main_thread.h"
 
 #include <QFile>
 #include <QHash>

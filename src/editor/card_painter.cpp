@@ -1,6 +1,7 @@
 #include "card_painter.h"
 
 #include "card_text_layout.h"
+#include "gradient_alpha_probe.h"
 #include "platform/system/resources.h"
 #include "tinting_paint_device.h"
 
@@ -33,10 +34,11 @@ void drawPictureContent(QPainter &painter, const Picture &picture, const QRectF 
 
 constexpr int MaxLayerSide = 4096;
 
-// Only the alpha of what draw paints, filled with the tint. Drawn into a layer of the device's
-// own pixels under the painter's whole transform, so vector art stays as sharp as elsewhere.
-void paintTinted(QPainter &painter, const QRectF &clip, const QColor &tint,
-                 const std::function<void(QPainter &)> &draw)
+// What draw paints, as a bitmap layer of the device's own pixels under the painter's whole
+// transform, so vector art stays as sharp as elsewhere; with a tint, only its alpha filled with
+// the tint.
+void paintThroughLayer(QPainter &painter, const QRectF &clip, const std::optional<QColor> &tint,
+                       const std::function<void(QPainter &)> &draw)
 {
     const QPaintDevice *device = painter.device();
     const qreal ratio = device ? device->devicePixelRatio() : 1.0;
@@ -59,10 +61,12 @@ void paintTinted(QPainter &painter, const QRectF &clip, const QColor &tint,
                                   * QTransform::fromScale(reduction, reduction));
         layerPainter.setClipRect(clip);
         draw(layerPainter);
-        layerPainter.resetTransform();
-        layerPainter.setClipping(false);
-        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        layerPainter.fillRect(layer.rect(), tint);
+        if (tint) {
+            layerPainter.resetTransform();
+            layerPainter.setClipping(false);
+            layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            layerPainter.fillRect(layer.rect(), *tint);
+        }
     }
     painter.save();
     painter.resetTransform();
@@ -82,6 +86,21 @@ bool isVectorTarget(const QPainter &painter)
     return type == QPaintEngine::Pdf || type == QPaintEngine::SVG || type == QPaintEngine::Picture;
 }
 
+bool isPdf(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Pdf;
+}
+
+bool usesTranslucentGradient(const QPainter &painter, const Picture &picture, const QRectF &target)
+{
+    GradientAlphaProbe probe(painter);
+    QPainter probePainter(&probe);
+    drawPictureContent(probePainter, picture, target);
+    probePainter.end();
+    return probe.sawTranslucentGradient();
+}
+
 void paintPicture(QPainter &painter, const Picture &picture, ContentMode mode,
                   const QRectF &bounds, const std::optional<QColor> &tint)
 {
@@ -98,9 +117,13 @@ void paintPicture(QPainter &painter, const Picture &picture, ContentMode mode,
         painter.restore();
         return;
     }
+    const auto draw = [&](QPainter &layer) { drawPictureContent(layer, picture, target); };
     if (picture.templateRendering) {
-        paintTinted(painter, bounds, tint.value_or(CardPainter::defaultTintColor()),
-                    [&](QPainter &layer) { drawPictureContent(layer, picture, target); });
+        paintThroughLayer(painter, bounds, tint.value_or(CardPainter::defaultTintColor()), draw);
+        return;
+    }
+    if (picture.bitmap.isNull() && isPdf(painter) && usesTranslucentGradient(painter, picture, target)) {
+        paintThroughLayer(painter, bounds, std::nullopt, draw);
         return;
     }
     painter.save();

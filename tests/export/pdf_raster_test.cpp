@@ -1,0 +1,150 @@
+// The PDF export read back by another program: poppler's pdftoppm draws the page, and the picture
+// is held against the image export of the same card.
+#include "export/canvas_renderer.h"
+
+#include "editor/template_card_builder.h"
+#include "editor/template_document_decoder.h"
+#include "editor/template_resource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velloria {
+namespace {
+
+// 216 dpi is 3 pixels per point, the scale of the image export.
+constexpr int Dpi = 216;
+
+struct Tool {
+    QString output;
+    QString error;
+    bool ok = false;
+};
+
+Tool runTool(const QString &name, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        return {{}, QStringLiteral("%1 is missing (Debian package poppler-utils)").arg(name), false};
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    Tool tool{QString::fromLocal8Bit(process.readAllStandardOutput()),
+              QString::fromLocal8Bit(process.readAllStandardError()), false};
+    tool.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return tool;
+}
+
+struct Page {
+    QImage image;
+    QString info;
+    QString error;
+};
+
+Page readBack(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return {{}, {}, QStringLiteral("could not write %1").arg(path)};
+    file.close();
+    const Tool info = runTool(QStringLiteral("pdfinfo"), {path});
+    if (!info.ok)
+        return {{}, {}, info.error};
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    const Tool raster = runTool(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"), path, stem});
+    if (!raster.ok)
+        return {{}, {}, raster.error};
+    return {QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32), info.output,
+            {}};
+}
+
+// The image export as it looks on white paper.
+QImage onWhite(const QImage &image)
+{
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, image);
+    return out;
+}
+
+// The share of pixels where some channel differs by more than 10 %, over the area both cover.
+double differingShare(const QImage &a, const QImage &b)
+{
+    const int width = qMin(a.width(), b.width());
+    const int height = qMin(a.height(), b.height());
+    qint64 differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int delta = qMax(qAbs(qRed(rowA[x]) - qRed(rowB[x])),
+                                   qMax(qAbs(qGreen(rowA[x]) - qGreen(rowB[x])),
+                                        qAbs(qBlue(rowA[x]) - qBlue(rowB[x]))));
+            differing += delta > 255 / 10 ? 1 : 0;
+        }
+    }
+    return double(differing) / (qint64(width) * height);
+}
+
+Card templateCard(const QString &catName, qint64 number)
+{
+    Card card;
+    const Result<templatedoc::LogoClass> root =
+        TemplateDocumentDecoder::decode(TemplateResource::read(catName, number).value_or(QByteArray()));
+    if (root)
+        TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
+    return card;
+}
+
+TEST(PdfRasterTest, PageIsTheExactCanvasAndTheCardReachesEveryEdge)
+{
+    Card card;
+    card.background.color = QColor(20, 110, 60);
+    const Result<QByteArray> pdf = CanvasRenderer::renderPdf(card);
+    ASSERT_TRUE(pdf.ok());
+    const Page page = readBack(*pdf);
+    ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+    EXPECT_TRUE(page.info.contains(QRegularExpression(QStringLiteral("Page size:\\s+375 x 530.25 pts"))))
+        << page.info.toStdString();
+    ASSERT_EQ(page.image.size(), QSize(1125, 1591));
+    for (const int y : {0, page.image.height() - 1}) {
+        for (const int x : {0, page.image.width() / 2, page.image.width() - 1})
+            EXPECT_EQ(page.image.pixelColor(x, y), card.background.color) << x << ',' << y;
+    }
+}
+
+// Every shipped card, the soft glows of translucent gradients included, looks in its PDF as in
+// its image export: only anti-aliased edges may differ.
+TEST(PdfRasterTest, EveryShippedCardMatchesItsImageExport)
+{
+    const QFileInfoList documents = QDir(QStringLiteral(":/")).entryInfoList(
+        {QStringLiteral("*Json*.json")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(documents.isEmpty());
+    for (const QFileInfo &document : documents) {
+        const QString name = document.completeBaseName();
+        const qsizetype at = name.lastIndexOf(u"Json");
+        const Card card = templateCard(name.left(at), name.mid(at + 4).toLongLong());
+        ASSERT_FALSE(card.elements.isEmpty()) << name.toStdString();
+        const Result<QByteArray> pdf = CanvasRenderer::renderPdf(card);
+        ASSERT_TRUE(pdf.ok()) << name.toStdString();
+        const Page page = readBack(*pdf);
+        ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+        const QImage image = onWhite(CanvasRenderer::renderImage(card));
+        EXPECT_LT(differingShare(page.image, image), 0.03) << name.toStdString();
+    }
+}
+
+} // namespace
+} // namespace velloria

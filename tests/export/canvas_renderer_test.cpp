@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include "card_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,29 @@ TEST(CanvasRendererTest, ImageIsTheCanvasAtScaleThreeRoundedUp)
     EXPECT_TRUE(CanvasRenderer::renderImage(empty).isNull());
 }
 
+// A side that is not a whole number of pixels (530.25 points at scale 3) still covers its last
+// row: an image of a coloured card is opaque to its edges, and JPEG keeps the colour there.
+TEST(CanvasRendererTest, CardCoversEveryPixelOfTheImage)
+{
+    Card card;
+    card.background.color = QColor(251, 246, 240);
+    for (const qreal scale : {3.0, 2.0, 1.0}) {
+        const QImage image = CanvasRenderer::renderImage(card, scale);
+        const QSize size = CanvasRenderer::imageSize(card.canvasSize, scale);
+        ASSERT_EQ(image.size(), size);
+        for (const QPoint edge : {QPoint(size.width() - 1, size.height() - 1),
+                                  QPoint(size.width() / 2, size.height() - 1),
+                                  QPoint(size.width() - 1, size.height() / 2)})
+            EXPECT_EQ(image.pixelColor(edge), *card.background.color)
+                << scale << ": " << edge.x() << ',' << edge.y();
+    }
+    const QImage jpeg = QImage::fromData(
+        CanvasRenderer::encodeJpeg(CanvasRenderer::renderImage(card), 1.0), "JPG");
+    ASSERT_EQ(jpeg.height(), 1591);
+    const QColor last = jpeg.pixelColor(500, 1590);
+    EXPECT_LE(qAbs(last.red() - 251) + qAbs(last.green() - 246) + qAbs(last.blue() - 240), 6);
+}
+
 TEST(CanvasRendererTest, JpegLowIsFactorZeroAndMediumHighAreIdentical)
 {
     const QImage image = CanvasRenderer::renderImage(templateCard(QStringLiteral("Wedding"), 1));
@@ -79,6 +104,43 @@ TEST(CanvasRendererTest, JpegLowIsFactorZeroAndMediumHighAreIdentical)
     const QImage decoded = QImage::fromData(high, "JPG");
     EXPECT_EQ(decoded.size(), QSize(1125, 1591));
     EXPECT_FALSE(decoded.hasAlphaChannel());
+}
+
+// Peak signal-to-noise ratio over the colour channels of two opaque images of one size, in dB.
+double psnr(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double squares = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            for (const int d : {qRed(p[col]) - qRed(q[col]), qGreen(p[col]) - qGreen(q[col]),
+                                qBlue(p[col]) - qBlue(q[col])})
+                squares += double(d) * d;
+        }
+    }
+    const double mean = squares / (3.0 * x.width() * x.height());
+    return 10 * std::log10(255.0 * 255.0 / qMax(mean, 1e-9));
+}
+
+// Low is what a person gets by saving at once: on every shipped card it must still look like the
+// card, and be clearly smaller than High.
+TEST(CanvasRendererTest, JpegLowLooksRightOnEveryShippedCard)
+{
+    const QFileInfoList documents = QDir(QStringLiteral(":/")).entryInfoList(
+        {QStringLiteral("*Json*.json")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(documents.isEmpty());
+    for (const QFileInfo &document : documents) {
+        const QString name = document.completeBaseName();
+        const qsizetype at = name.lastIndexOf(u"Json");
+        const QImage image = CanvasRenderer::renderImage(templateCard(name.left(at), name.mid(at + 4).toLongLong()));
+        const QByteArray low = CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::Low));
+        const QByteArray high = CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::High));
+        EXPECT_GE(psnr(QImage::fromData(low, "JPG"), image), 30.0) << name.toStdString();
+        EXPECT_LT(low.size() * 2, high.size()) << name.toStdString();
+    }
 }
 
 TEST(CanvasRendererTest, PngKeepsUncoveredCanvasTransparent)
@@ -121,7 +183,7 @@ TEST(CanvasRendererTest, PdfIsOnePageOfTheCanvasInPoints)
     const QRegularExpressionMatch box = mediaBox.match(text);
     ASSERT_TRUE(box.hasMatch());
     EXPECT_EQ(box.captured(1).toDouble(), 375);
-    EXPECT_EQ(box.captured(2).toDouble(), 530);
+    EXPECT_EQ(box.captured(2).toDouble(), 530.25);
     EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("/Count\\s+1\\b"))));
 }
@@ -143,7 +205,9 @@ TEST(CanvasRendererTest, PdfEmbedsFontsAndDrawsArtAsPaths)
         EXPECT_FALSE(pdfText(*art).contains(u"/DCTDecode"));
     }
 
-    // Every shipped template keeps its art as paths too.
+    // Every shipped template keeps its art as paths too, but for art whose gradients fade out
+    // (Birthday 5's sunburst): PDF writers get those wrong, so it is drawn as a bitmap.
+    const QStringList drawnAsBitmap{QStringLiteral("BirthdayJson5")};
     const QFileInfoList documents = QDir(QStringLiteral(":/")).entryInfoList(
         {QStringLiteral("*Json*.json")}, QDir::Files);
     ASSERT_FALSE(documents.isEmpty());
@@ -154,7 +218,8 @@ TEST(CanvasRendererTest, PdfEmbedsFontsAndDrawsArtAsPaths)
         ASSERT_FALSE(card.elements.isEmpty()) << name.toStdString();
         const Result<QByteArray> pdf = CanvasRenderer::renderPdf(card);
         ASSERT_TRUE(pdf.ok());
-        EXPECT_FALSE(pdfText(*pdf).contains(u"/Subtype /Image")) << name.toStdString();
+        EXPECT_EQ(pdfText(*pdf).contains(u"/Subtype /Image"), drawnAsBitmap.contains(name))
+            << name.toStdString();
         EXPECT_TRUE(pdfText(*pdf).contains(u"/FontFile2")) << name.toStdString();
     }
 
@@ -180,7 +245,9 @@ TEST(CanvasRendererTest, TintedArtAsPathsMatchesTheTintedBitmap)
     QImage replayed(size, QImage::Format_ARGB32_Premultiplied);
     replayed.fill(Qt::transparent);
     {
+        // Onto the same pixel grid as the image export, which stretches the card over whole pixels.
         QPainter painter(&replayed);
+        painter.scale(size.width() / card.canvasSize.width(), size.height() / card.canvasSize.height());
         painter.drawPicture(0, 0, recording);
     }
 

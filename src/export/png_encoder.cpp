@@ -2,83 +2,107 @@
 
 #include <QtEndian>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <array>
+#include <cstring>
+#include <memory>
 
 namespace velloria {
 
 namespace {
 
-void appendUint32(QByteArray &out, quint32 value)
+constexpr char Signature[] = "\x89PNG\r\n\x1a\n";
+constexpr qsizetype SignatureSize = 8;
+// Length, type and CRC around each chunk's data.
+constexpr qsizetype ChunkOverhead = 12;
+constexpr qsizetype HeaderSize = 13;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
+
+void putUint32(char *at, quint32 value)
 {
-    const quint32 big = qToBigEndian(value);
-    out.append(reinterpret_cast<const char *>(&big), sizeof big);
+    qToBigEndian(value, at);
 }
 
-void appendChunk(QByteArray &out, const char (&type)[5], const QByteArray &data)
+// Length, type, data and CRC of a chunk whose data already sits at at + 8.
+qsizetype finishChunk(char *at, const char (&type)[5], qsizetype dataSize)
 {
-    appendUint32(out, quint32(data.size()));
-    const qsizetype start = out.size();
-    out.append(type, 4);
-    out.append(data);
-    const auto *crcStart = reinterpret_cast<const Bytef *>(out.constData() + start);
-    appendUint32(out, quint32(crc32(crc32(0, nullptr, 0), crcStart, uInt(out.size() - start))));
+    putUint32(at, quint32(dataSize));
+    std::memcpy(at + 4, type, 4);
+    putUint32(at + 8 + dataSize, quint32(libdeflate_crc32(0, at + 4, size_t(dataSize + 4))));
+    return dataSize + ChunkOverhead;
 }
 
-// The rows, each led by filter type 0 (none), as one zlib stream. Filtering was measured on
-// cards: the none filter gives both the smallest and the fastest files at the fast levels.
-QByteArray deflateRows(const QImage &rgba, int level)
-{
-    z_stream stream{};
-    if (deflateInit(&stream, level) != Z_OK)
-        return {};
-    const qsizetype rowBytes = qsizetype(rgba.width()) * 4;
-    QByteArray out;
-    out.resize(qsizetype(deflateBound(&stream, uLong((rowBytes + 1) * rgba.height()))));
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    std::array<Bytef, 1> filter{0};
-    bool ok = true;
-    for (int y = 0; y < rgba.height() && ok; ++y) {
-        const bool last = y == rgba.height() - 1;
-        stream.next_in = filter.data();
-        stream.avail_in = 1;
-        ok = deflate(&stream, Z_NO_FLUSH) == Z_OK;
-        stream.next_in = const_cast<Bytef *>(rgba.constScanLine(y));
-        stream.avail_in = uInt(rowBytes);
-        const int status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-        ok = ok && (last ? status == Z_STREAM_END : status == Z_OK) && stream.avail_in == 0;
-    }
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return ok ? out : QByteArray();
-}
+// Rows are converted a strip at a time, by Qt's own converters: the strip stays in the cache
+// between converting and copying, and no copy of the whole image is made.
+constexpr int StripRows = 32;
 
 } // namespace
 
-QByteArray PngEncoder::encode(const QImage &image, int zlibLevel)
+QByteArray PngEncoder::filteredRows(const QImage &image)
 {
-    if (image.isNull())
+    // Pictures with a colour table (or pixels smaller than a byte) are rare here: they are
+    // converted whole first, so that the strips are views of whole-byte pixels.
+    const QImage source = image.colorCount() > 0 || image.depth() < 8
+                              ? image.convertToFormat(QImage::Format_ARGB32)
+                              : image;
+    if (source.isNull())
         return {};
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull())
-        return {};
-    const QByteArray pixels = deflateRows(rgba, qBound(0, zlibLevel, 9));
-    if (pixels.isEmpty())
-        return {};
+    const qsizetype rowBytes = qsizetype(source.width()) * 4;
+    QByteArray rows(source.height() * (rowBytes + 1), Qt::Uninitialized);
+    char *out = rows.data();
+    for (int top = 0; top < source.height(); top += StripRows) {
+        const int count = qMin(StripRows, source.height() - top);
+        // A view of the strip's rows in place; converting it leaves the image untouched.
+        const QImage strip(source.constScanLine(top), source.width(), count,
+                           source.bytesPerLine(), source.format());
+        const QImage rgba = strip.convertToFormat(QImage::Format_RGBA8888);
+        if (rgba.isNull())
+            return {};
+        for (int y = 0; y < count; ++y) {
+            *out++ = 0;
+            std::memcpy(out, rgba.constScanLine(y), size_t(rowBytes));
+            out += rowBytes;
+        }
+    }
+    return rows;
+}
 
-    QByteArray header;
-    appendUint32(header, quint32(rgba.width()));
-    appendUint32(header, quint32(rgba.height()));
+QByteArray PngEncoder::encode(const QImage &image, int level)
+{
+    const QByteArray rows = filteredRows(image);
+    if (rows.isEmpty())
+        return {};
+    const Compressor compressor(libdeflate_alloc_compressor(qBound(0, level, 12)));
+    if (!compressor)
+        return {};
+    const qsizetype bound =
+        qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(rows.size())));
+
+    // The file is built in one buffer: the compressed rows go straight into their chunk, and the
+    // untouched rest of the worst-case room is never paged in.
+    QByteArray png(SignatureSize + 3 * ChunkOverhead + HeaderSize + bound, Qt::Uninitialized);
+    char *at = png.data();
+    std::memcpy(at, Signature, SignatureSize);
+    at += SignatureSize;
+
+    putUint32(at + 8, quint32(image.width()));
+    putUint32(at + 12, quint32(image.height()));
     // Bit depth 8, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
-    header.append("\x08\x06\x00\x00\x00", 5);
+    std::memcpy(at + 16, "\x08\x06\x00\x00\x00", 5);
+    at += finishChunk(at, "IHDR", HeaderSize);
 
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(pixels.size() + 64);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", pixels);
-    appendChunk(png, "IEND", {});
+    const size_t packed = libdeflate_zlib_compress(compressor.get(), rows.constData(),
+                                                   size_t(rows.size()), at + 8, size_t(bound));
+    if (packed == 0)
+        return {};
+    at += finishChunk(at, "IDAT", qsizetype(packed));
+    at += finishChunk(at, "IEND", 0);
+    png.truncate(at - png.constData());
+    png.squeeze();
     return png;
 }
 

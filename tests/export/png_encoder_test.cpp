@@ -34,6 +34,9 @@ TEST(PngEncoderTest, RoundTripsPixelsOfEveryCommonFormat)
         {QImage::Format_RGB888, QSize(3, 5)},
         {QImage::Format_Grayscale8, QSize(17, 9)},
         {QImage::Format_ARGB32_Premultiplied, QSize(1, 1)},
+        {QImage::Format_RGBA8888, QSize(30, 70)},
+        {QImage::Format_Indexed8, QSize(21, 33)},
+        {QImage::Format_Mono, QSize(19, 7)},
     };
     for (const Case &c : cases) {
         const QImage image = sample(c.format, c.size);

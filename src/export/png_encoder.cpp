@@ -37,8 +37,9 @@ qsizetype finishChunk(char *at, const char (&type)[5], qsizetype dataSize)
 }
 
 // Rows are converted a strip at a time, by Qt's own converters: the strip stays in the cache
-// between converting and copying, and no copy of the whole image is made.
-constexpr int StripRows = 32;
+// between converting and copying, and no copy of the whole image is made. A strip of a card's
+// rows stays under the allocator's 128 KB limit for fresh pages, so its memory is reused.
+constexpr int StripRows = 16;
 
 } // namespace
 
@@ -76,7 +77,15 @@ QByteArray PngEncoder::encode(const QImage &image, int level)
     const QByteArray rows = filteredRows(image);
     if (rows.isEmpty())
         return {};
-    const Compressor compressor(libdeflate_alloc_compressor(qBound(0, level, 12)));
+    // A compressor's tables are large and paged in afresh by each new one: each thread keeps its
+    // last, for the next export at the same level.
+    thread_local int compressorLevel = -1;
+    thread_local Compressor compressor;
+    level = qBound(0, level, 12);
+    if (!compressor || compressorLevel != level) {
+        compressor.reset(libdeflate_alloc_compressor(level));
+        compressorLevel = level;
+    }
     if (!compressor)
         return {};
     const qsizetype bound =

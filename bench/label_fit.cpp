@@ -1,8 +1,10 @@
 // One worst-case refit of a text element whose smaller side is 500 points: a long one-line text,
 // so the fitted size lies far below 500 and the scan runs through most of the sizes. The fast fit
-// (with fonts cached, and cold in a fresh thread whose font cache is empty) next to the linear
-// scan over the same box, and next to a scan that shapes the text with a font at every size.
-// Goals: fast fit under 1 ms median cached, under 5 ms cold. Run with --benchmark_repetitions=N.
+// and the linear scan over the same box, each measured the same two ways: with fonts and the shaped
+// text cached, and cold in a fresh thread where neither is (the pair to compare is cold against
+// cold);
+// then a scan that shapes the text with a font at every size. Goals: fast fit under 1 ms median
+// cached, under 5 ms cold. Run with --benchmark_repetitions=N.
 #include "editor/card.h"
 #include "editor/card_fonts.h"
 #include "editor/card_text_layout.h"
@@ -59,30 +61,48 @@ void BM_FastFitCached(benchmark::State &state)
     }
 }
 
-void BM_FastFitCold(benchmark::State &state)
+// Times work in a new thread: Qt keeps its font engines per thread, and texts shaped off the main
+// thread are not kept, so each run starts with none.
+template<typename Work>
+void runCold(benchmark::State &state, Work work)
 {
     for (auto _ : state) {
         double seconds = 0;
-        // Qt keeps its font engines per thread: a new thread starts with none.
-        std::thread thread([&seconds] {
+        std::thread thread([&seconds, &work] {
             QElapsedTimer timer;
             timer.start();
-            CardElement element = worstCase();
-            LabelFitter::refit(element);
+            work();
             seconds = timer.nsecsElapsed() / 1e9;
-            benchmark::DoNotOptimize(element.font->pointSize);
         });
         thread.join();
         state.SetIterationTime(seconds);
     }
 }
 
+void BM_FastFitCold(benchmark::State &state)
+{
+    runCold(state, [] {
+        CardElement element = worstCase();
+        LabelFitter::refit(element);
+        benchmark::DoNotOptimize(element.font->pointSize);
+    });
+}
+
+void BM_LinearScanCold(benchmark::State &state)
+{
+    runCold(state, [] {
+        const CardElement element = worstCase();
+        benchmark::DoNotOptimize(LabelFitter::fitByScan(
+            *CardTextLayout::shaped(element.font->name, *element.text), element.size));
+    });
+}
+
 void BM_LinearScan(benchmark::State &state)
 {
     for (auto _ : state) {
         const CardElement element = worstCase();
-        const CardTextLayout layout(element.font->name, *element.text);
-        benchmark::DoNotOptimize(LabelFitter::fitByScan(layout, element.size));
+        benchmark::DoNotOptimize(LabelFitter::fitByScan(
+            *CardTextLayout::shaped(element.font->name, *element.text), element.size));
     }
 }
 
@@ -103,8 +123,9 @@ void BM_LinearScanShapingEverySize(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FastFitCached)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FastFitCold)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinearScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastFitCold)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinearScanCold)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinearScanShapingEverySize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

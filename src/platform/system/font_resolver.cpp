@@ -252,6 +252,16 @@ std::optional<FontResolver::Face> FontResolver::face(const QString &name)
         found = byPostScriptName(name, Qt::CaseInsensitive);
     if (!found)
         found = byFamily(name);
+    if (!found) {
+        // Names that designs use for faces this system does not ship map to the installed face
+        // made to the same metrics, and to that face only.
+        static const QHash<QString, QString> metricAliases{
+            {QStringLiteral("helvetica"), QStringLiteral("LiberationSans")},
+        };
+        const QString alias = metricAliases.value(name.toLower());
+        if (!alias.isEmpty())
+            found = byPostScriptName(alias, Qt::CaseSensitive);
+    }
     cache.insert(name, found);
     return found;
 }

@@ -6,6 +6,8 @@
 #include "editor/screens/edit_text_vc.h"
 #include "editor/screens/editor_vc.h"
 #include "export/screens/export_vc.h"
+#include "platform/screens/dialog_color_picker.h"
+#include "platform/screens/dialog_photo_picker.h"
 #include "platform/screens/dialog_share_sheet.h"
 #include "platform/screens/dialog_store_review.h"
 #include "platform/screens/message_box_alert_presenter.h"
@@ -46,9 +48,17 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
     });
     // The editor's questions are message boxes; the presenter lives as long as the storyboard.
     auto alerts = std::make_shared<MessageBoxAlertPresenter>();
-    storyboard->registerScreen(QStringLiteral("EditorVC"), [&services, alerts] {
-        return new EditorVC(services.http(), *alerts);
-    });
+    auto colorPicker = std::make_shared<DialogColorPicker>();
+    auto photoPicker = std::make_shared<DialogPhotoPicker>(services.paths().picturesDir());
+    storyboard->registerScreen(QStringLiteral("EditorVC"),
+                               [&services, alerts, colorPicker, photoPicker] {
+                                   auto *editor = new EditorVC(services.http(), *alerts);
+                                   editor->setPanelServices(EditorPanelServices{
+                                       &services.imageLoader(), colorPicker.get(),
+                                       photoPicker.get(), &services.userDefaults(),
+                                       services.settings().assetBaseUrl()});
+                                   return editor;
+                               });
     storyboard->registerScreen(QStringLiteral("EditTextVC"), [] { return new EditTextVC; });
     // What an export is handed to; these live as long as the storyboard, like the alerts.
     auto photoLibrary = std::make_shared<FolderPhotoLibrary>(services.paths().picturesDir());

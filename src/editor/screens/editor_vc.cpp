@@ -8,6 +8,8 @@
 #include "editor/screens/custom_image_view.h"
 #include "editor/screens/custom_label.h"
 #include "editor/screens/edit_text_vc.h"
+#include "editor/screens/shape_options_vc.h"
+#include "editor/screens/text_options_vc.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/storyboard.h"
 #include "platform/services/alert_presenter.h"
@@ -129,6 +131,8 @@ void EditorVC::viewDidLoad()
     m_shapesOptionsContainer->hide();
     m_textOptionsContainer->hide();
     m_backgroundOptionsContainer->hide();
+    embedPanels();
+    installShortcuts();
     updateUndoRedoButtons();
 }
 
@@ -292,14 +296,23 @@ void EditorVC::updateSelection()
         }
         sticker->showEditingHandles();
         QGraphicsItem *content = sticker->contentItem();
-        if (qgraphicsitem_cast<CustomImageView *>(content)) {
+        if (auto *picture = qgraphicsitem_cast<CustomImageView *>(content)) {
             m_shapesOptionsContainer->show();
             m_textOptionsContainer->hide();
             m_backgroundOptionsContainer->hide();
+            if (m_shapeOptionsVC && picture->element()) {
+                m_shapeOptionsVC->setSelectedStickerView(sticker);
+                m_shapeOptionsVC->setOpacityValue(picture->element()->opacity);
+                m_shapeOptionsVC->setRotationValue(sticker->rotationDegrees());
+            }
         } else if (qgraphicsitem_cast<CustomLabel *>(content)) {
             m_textOptionsContainer->show();
             m_shapesOptionsContainer->hide();
             m_backgroundOptionsContainer->hide();
+            if (m_textOptionsVC) {
+                m_textOptionsVC->setSelectedStickerView(sticker);
+                m_textOptionsVC->refreshFromSelection();
+            }
         }
     }
 }

@@ -2,7 +2,12 @@
 
 #include "catalog/screens/template_editor.h"
 #include "editor/card.h"
+#include "editor/screens/background_vc_properties_delegate.h"
 #include "editor/screens/edit_text_delegate.h"
+#include "editor/screens/editor_options_delegate.h"
+#include "editor/screens/editor_panel_services.h"
+#include "editor/screens/shape_properties_delegate.h"
+#include "editor/screens/text_properties_delegate.h"
 #include "platform/screens/screen.h"
 #include "platform/screens/sticker_view.h"
 
@@ -19,6 +24,11 @@ namespace velloria {
 
 class AlertPresenter;
 class BackgroundImageView;
+class BackgroundOptionsVC;
+class EditorOptionsVC;
+class ShapeOptionsVC;
+class TextOptionsVC;
+struct PickedPhoto;
 class CanvasViewport;
 class CardCanvas;
 class HttpClient;
@@ -32,6 +42,10 @@ class UndoManager;
 class EditorVC : public Screen,
                  public StickerViewDelegate,
                  public EditTextDelegate,
+                 public EditorOptionsDelegate,
+                 public TextPropertiesDelegate,
+                 public ShapePropertiesDelegate,
+                 public BackgroundVCPropertiesDelegate,
                  public TemplateEditor {
     Q_OBJECT
 public:
@@ -53,6 +67,9 @@ public:
 
     // Where "updateValues" is posted; the app-wide bus unless set.
     void setNotificationBus(NotificationBus *bus) { m_bus = bus; }
+    // What the panels reach the platform through; set before the editor loads, or it has no
+    // panels (editor_vc_panels.cpp).
+    void setPanelServices(const EditorPanelServices &services) { m_panelServices = services; }
 
     // What the opener sets before pushing the editor.
     bool isJsonTypeTemplate() const { return m_isJsonTypeTemplate; }
@@ -97,7 +114,12 @@ public:
     QPushButton *resetBtn() const { return m_resetBtn; }
     QPushButton *redoBtn() const { return m_redoBtn; }
     RoundedCornerButton *exportbtn() const { return m_exportbtn; }
-    UndoManager *undoManagerDH() const { return m_undoManagerDH; }
+    UndoManager *undoManagerDH() const override { return m_undoManagerDH; }
+    // The embedded panels; null until the view has loaded with panel services.
+    EditorOptionsVC *editorOptionsVC() const { return m_editorOptionsVC; }
+    TextOptionsVC *textOptionsVC() const { return m_textOptionsVC; }
+    ShapeOptionsVC *shapeOptionsVC() const { return m_shapeOptionsVC; }
+    BackgroundOptionsVC *backgroundOptionsVC() const { return m_backgroundOptionsVC; }
 
     // The snapshot the last export made (the card without handles at the renderer scale).
     QImage exportImage() const { return m_exportImage; }
@@ -124,20 +146,30 @@ public:
     void redoBtnPressed();
     void resetBtnPressed();
     void exportbtnPressed();
-    void updateUndoRedoButtons();
+    void updateUndoRedoButtons() override;
 
     // Recorded operations (editor_vc_history.cpp). Each records a step that runs the same
     // operation with the value in place before, on the element it changed.
-    void applyTransform(StickerView *sticker, const QTransform &transform);
-    void changeTextColor(const QColor &color);
-    void changeTextFont(const QString &name);
-    void changeTextOpacity(StickerView *sticker, float opacity);
-    void changeShapeColor(const QColor &color);
-    void changeShapeOpacity(float opacity);
-    void changeBackgroundColor(const QColor &color);
-    void changeBackgroundPhoto(const Picture &picture);
+    void applyTransform(StickerView *sticker, const QTransform &transform) override;
+    void changeTextColor(const QColor &color) override;
+    void changeTextFont(const QString &name) override;
+    void changeTextOpacity(StickerView *sticker, float opacity) override;
+    void changeShapeColor(const QColor &color) override;
+    void changeShapeOpacity(float opacity) override;
+    void changeBackgroundColor(const QColor &color) override;
+    void changeBackgroundPhoto(const Picture &picture) override;
     // Nothing is the failure mark: the picture could not be had, and the background is cleared.
-    void setBackgroundImage(const std::optional<Picture> &picture);
+    void setBackgroundImage(const std::optional<Picture> &picture) override;
+
+    // The options bar and the panels' unrecorded changes (editor_vc_panels.cpp).
+    void addText() override;
+    void openGallery() override;
+    void showBackgroundOptions() override;
+    void moveSelectedSticker(const QPointF &step) override;
+    void setStickerTransform(StickerView *sticker, const QTransform &transform) override;
+    // A picked or dropped photo as a new picture element, after the size rule; the "Error" alert
+    // when it is not taken.
+    void addPhoto(const PickedPhoto &photo);
 
     // Loading (editor_vc_loader.cpp).
     void loadTemplate();
@@ -154,8 +186,15 @@ public:
     // Text editing screen delegate.
     void updateSelectedText(const QString &text) override;
 
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     void buildLayout();
+    void embedPanels();
+    void installShortcuts();
+    void addPickedImage(const QImage &image);
     CardElement *mutableRecord(quint64 id);
     // The selected element's id when its content is of that item type (CustomLabel::Type…).
     std::optional<quint64> selectedId(int contentType) const;
@@ -201,6 +240,11 @@ private:
     QPushButton *m_redoBtn;
     RoundedCornerButton *m_exportbtn;
     UndoManager *m_undoManagerDH;
+    EditorPanelServices m_panelServices;
+    EditorOptionsVC *m_editorOptionsVC = nullptr;
+    TextOptionsVC *m_textOptionsVC = nullptr;
+    ShapeOptionsVC *m_shapeOptionsVC = nullptr;
+    BackgroundOptionsVC *m_backgroundOptionsVC = nullptr;
 
     bool m_isTemplateLoaded = false;
     bool m_isJsonTypeTemplate = true;

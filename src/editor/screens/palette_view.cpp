@@ -1,0 +1,40 @@
+#include "palette_view.h"
+
+#include "editor/palette_colors.h"
+#include "editor/screens/color_cv_cell.h"
+
+#include <QResizeEvent>
+
+namespace velloria {
+
+PaletteView::PaletteView(QWidget *parent) : QListWidget(parent), m_cell(new ColorCVCell(this))
+{
+    setItemDelegate(m_cell);
+    setViewMode(QListView::IconMode);
+    setFlow(QListView::TopToBottom);
+    setWrapping(true);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSpacing(2);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    for (const QColor &color : paletteColors()) {
+        auto *item = new QListWidgetItem(this);
+        item->setData(Qt::UserRole, color);
+    }
+    connect(this, &QListWidget::clicked, this,
+            [this](const QModelIndex &index) { emit colorTapped(index.row()); });
+}
+
+void PaletteView::resizeEvent(QResizeEvent *event)
+{
+    m_cell->setSide(std::max(10, event->size().height() / 2 - 5 - 2 * spacing()));
+    QListWidget::resizeEvent(event);
+    doItemsLayout();
+}
+
+} // namespace velloria

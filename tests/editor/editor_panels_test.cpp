@@ -152,6 +152,7 @@ TEST(FontResolverAlias, HelveticaIsTheMetricCompatibleFaceByName)
 TEST_F(PanelsTest, OptionsBarAddsTextsAtTheCentreWithoutHistory)
 {
     EditorOptionsVC *bar = editor->editorOptionsVC();
+    EXPECT_TRUE(bar->isVisible());
     ASSERT_EQ(bar->optionsCV()->count(), 3);
     EXPECT_EQ(bar->optionsCV()->cell(0)->optionNameLbl()->text(), u"Add Text");
     EXPECT_EQ(bar->optionsCV()->cell(1)->optionNameLbl()->text(), u"Gallery");

@@ -30,6 +30,8 @@ void embed(Screen *panel, QWidget *container)
     auto *layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
+    // The editor may already be on screen, and children added to a shown widget stay hidden.
+    panel->show();
     panel->loadViewIfNeeded();
 }
 

@@ -30,9 +30,10 @@ void embed(Screen *panel, QWidget *container)
     auto *layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
-    // The editor may already be on screen, and children added to a shown widget stay hidden.
-    panel->show();
+    // The panel builds its children when it loads; shown afterwards, they show with it even when
+    // the editor is already on screen (children added to a shown widget stay hidden).
     panel->loadViewIfNeeded();
+    panel->show();
 }
 
 // The first local file a drag carries, if any.

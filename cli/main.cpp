@@ -1,6 +1,7 @@
 #include "cli_command.h"
 
 #include "catalog/asset_base.h"
+#include "catalog/content_tree.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -88,6 +89,8 @@ int main(int argc, char **argv)
         }
         settings.setOverride(AppSettings::AssetBaseUrl, AssetBase::baseText(*root));
     }
+    // As in the app: no assetBaseUrl from anywhere means the content tree built with it.
+    ContentTree::applyDefault(settings);
     QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
         printUsage(err);

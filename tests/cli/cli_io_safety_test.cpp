@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "full_device.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,12 +70,14 @@ TEST(CliOutput, DevicesAreWrittenInPlace)
     EXPECT_EQ(toStdout.exitCode(), 0) << toStdout.readAllStandardError().toStdString();
     EXPECT_TRUE(toStdout.readAllStandardOutput().startsWith(PngSignature));
 
-    const CliRun full = cli(renderTo(QStringLiteral("/dev/full")));
+    QTemporaryDir dir;
+    const QString device = velloria::test::fullDevice(dir);
+    const CliRun full = cli(renderTo(device));
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_EQ(full.err, QStringLiteral("velloria-cli: cannot write /dev/full: No space left on "
-                                       "device\n"));
-    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
-    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+    EXPECT_EQ(full.err, QStringLiteral("velloria-cli: cannot write %1: No space left on device\n")
+                            .arg(device));
+    EXPECT_TRUE(QFileInfo(device).exists());
+    EXPECT_FALSE(QFileInfo(device).isFile());
 }
 
 TEST(CliInput, InputsThatAreNoRegularFileOrTooLargeAreRefusedInOneLine)

@@ -1,5 +1,7 @@
 #include "platform/system/output_file.h"
 
+#include "full_device.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,10 +61,12 @@ TEST(OutputFile, AFifoIsWrittenThroughAndNeverReplaced)
 
 TEST(OutputFile, AFullDeviceReportsItsError)
 {
-    const std::optional<Error> error = OutputFile::save(QStringLiteral("/dev/full"), "bytes");
+    QTemporaryDir dir;
+    const QString full = velloria::test::fullDevice(dir);
+    const std::optional<Error> error = OutputFile::save(full, "bytes");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message, QStringLiteral("No space left on device"));
-    EXPECT_TRUE(S_ISCHR(statOf(QStringLiteral("/dev/full")).st_mode));
+    EXPECT_TRUE(S_ISCHR(statOf(full).st_mode));
 }
 
 TEST(OutputFile, AMissingFolderFailsToOpenAndLeavesNothing)

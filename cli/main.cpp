@@ -29,7 +29,8 @@ void printUsage(QTextStream &stream)
         for (const CliCommand &command : commands)
             stream << "  " << command.usage << '\n';
     }
-    stream << "\nExit codes: 0 success, 1 the input does not decode, 2 wrong usage.\n";
+    stream << "\nExit codes: 0 success, 1 the input does not decode (or is refused, or the output\n"
+              "does not take the bytes), 2 wrong usage.\n";
 }
 
 // Qt warns on stderr when XDG_RUNTIME_DIR is unset (as in CI and cron), which would break the

@@ -221,7 +221,8 @@ TEST_F(TemplatesVCTest, StripLoadsByTitleWhileTheEditorIsHandedTheAddressByKey)
     // Another load of the same address answers after the cell's own, shared, failed request.
     ASSERT_TRUE(waitUntil([missing] { return missing->isRequested(); }));
     bool answered = false;
-    loader.load(*missing->address(), browser, [&answered](const Result<QImage> &) { answered = true; });
+    loader.load(*missing->address(), missing->size(), browser,
+                [&answered](const Result<QImage> &) { answered = true; });
     ASSERT_TRUE(waitUntil([&answered] { return answered; }));
     EXPECT_TRUE(missing->thumbnailImage().isNull());
     EXPECT_FALSE(missing->loaderImagerview()->isHidden()) << "a failed thumbnail keeps its indicator";

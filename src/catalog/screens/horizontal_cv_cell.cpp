@@ -72,15 +72,17 @@ void HorizontalCVCell::fill(ImageLoader &loader, const std::optional<QUrl> &url)
 
 void HorizontalCVCell::request()
 {
-    if (m_requested || !m_url || !m_loader)
+    if (m_requested || !m_url || !m_loader || size().isEmpty())
         return;
     m_requested = true;
     const quint64 fill = m_fillNumber;
-    m_loader->load(*m_url, this, [this, fill](const Result<QImage> &image) {
-        // A failed load leaves the indicator: the next fill of the cell is the only retry.
-        if (fill == m_fillNumber && image)
-            display(*image);
-    });
+    m_loader->load(*m_url, size() * devicePixelRatioF(), this,
+                   [this, fill](const Result<QImage> &image) {
+                       // A failed load leaves the indicator: the next fill of the cell is the
+                       // only retry.
+                       if (fill == m_fillNumber && image)
+                           display(*image);
+                   });
 }
 
 void HorizontalCVCell::display(const QImage &image)

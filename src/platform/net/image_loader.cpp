@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QLoggingCategory>
+#include <QNetworkInformation>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -68,6 +69,14 @@ bool allNotPictures(const Decodings &decodings)
 ImageLoader::ImageLoader(HttpClient &http, QString cacheDir, qint64 memoryBytes, QObject *parent)
     : QObject(parent), m_http(http), m_cacheDir(std::move(cacheDir)), m_memory(memoryBytes)
 {
+    // Where the platform has no reachability backend, failed pictures wait for their delay.
+    if (QNetworkInformation::loadDefaultBackend()) {
+        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+                [this](QNetworkInformation::Reachability reachability) {
+                    if (reachability == QNetworkInformation::Reachability::Online)
+                        noticeNetworkReturned();
+                });
+    }
 }
 
 void ImageLoader::load(const QUrl &url, const QSize &size, QObject *context, Done done)
@@ -89,6 +98,11 @@ QImage ImageLoader::cachedImage(const QUrl &url, const QSize &size) const
 {
     const QImage *image = m_memory.object(keyOf(url, size));
     return image ? *image : QImage();
+}
+
+void ImageLoader::noticeNetworkReturned()
+{
+    emit networkReturned();
 }
 
 void ImageLoader::fetch(const QUrl &url)

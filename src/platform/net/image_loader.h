@@ -43,6 +43,13 @@ public:
     // once.
     QImage cachedImage(const QUrl &url, const QSize &size) const;
 
+    // Told by the app when the network is reachable again, so failed pictures can be asked for
+    // at once.
+    void noticeNetworkReturned();
+
+signals:
+    void networkReturned();
+
 private:
     struct Waiter {
         QPointer<QObject> context;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -57,7 +58,13 @@ QString SingleInstance::socketName(const QString &dataDir)
 {
     const QByteArray folder =
         QCryptographicHash::hash(dataDir.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("velloria-%1-%2").arg(currentUser(), QString::fromLatin1(folder));
+    const QString name =
+        QStringLiteral("velloria-%1-%2").arg(currentUser(), QString::fromLatin1(folder));
+    // In the user's own runtime folder nobody else can take the name first; the shared temporary
+    // folder is the fallback.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() || !QFileInfo(runtime).isDir() ? name
+                                                            : runtime + QLatin1Char('/') + name;
 }
 
 SingleInstance::SingleInstance(QString name, QObject *parent)

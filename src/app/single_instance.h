@@ -24,7 +24,8 @@ public:
     static constexpr qint64 MaxMessageBytes = 64 * 1024;
     static constexpr int TimeoutMs = 3000;
 
-    // The socket's name for the user running the process and the app's data folder.
+    // The socket for the user running the process and the app's data folder, in the user's
+    // runtime folder when there is one.
     static QString socketName(const QString &dataDir);
 
     explicit SingleInstance(QString name, QObject *parent = nullptr);

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QUuid>
@@ -136,6 +137,7 @@ TEST(SingleInstance, TheSecondStartOfTheAppHandsOverAndEnds)
 
     first.kill();
     first.waitForFinished();
+    QLocalServer::removeServer(name);
 }
 
 } // namespace

@@ -14,10 +14,11 @@ int runCatalog(CliContext &context)
 {
     if (context.arguments.size() != 1)
         return wrongUsage(context, Usage);
-    const std::optional<QByteArray> bytes = readInputFile(context.arguments.first(), context.err);
-    if (!bytes)
-        return WrongUsage;
-    const Result<CategoryModal> catalog = CatalogDecoder::decode(*bytes);
+    const Input input = readInputFile(context.arguments.first(), context.err);
+    if (!input.bytes)
+        return input.exitCode;
+    const QByteArray &bytes = *input.bytes;
+    const Result<CategoryModal> catalog = CatalogDecoder::decode(bytes);
     if (!catalog) {
         context.err << "error: " << catalog.error().message << '\n';
         return DoesNotDecode;

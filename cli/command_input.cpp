@@ -4,20 +4,37 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 
 namespace velloria::cli {
 
-std::optional<QByteArray> readInputFile(const QString &path, QTextStream &err)
+Input loadInputFile(const QString &path)
 {
+    const QString tooLarge = QStringLiteral("larger than %1 MB").arg(MaxInputBytes / (1024 * 1024));
+    const QFileInfo info(path);
+    // Opening a FIFO would wait for a writer, and a device can be endless: neither is read.
+    if (info.exists() && !info.isFile())
+        return {std::nullopt, DoesNotDecode, QStringLiteral("not a regular file")};
+    if (info.size() > MaxInputBytes)
+        return {std::nullopt, DoesNotDecode, tooLarge};
     QFile file(path);
     QByteArray bytes;
+    // The file can still grow or be swapped after the check; one byte past the cap shows it.
     if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        err << "velloria-cli: cannot read " << path << ": " << file.errorString() << '\n';
-        return std::nullopt;
-    }
-    return bytes;
+        bytes = file.read(MaxInputBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, WrongUsage, file.errorString()};
+    if (bytes.size() > MaxInputBytes)
+        return {std::nullopt, DoesNotDecode, tooLarge};
+    return {std::move(bytes), Success, QString()};
+}
+
+Input readInputFile(const QString &path, QTextStream &err)
+{
+    Input input = loadInputFile(path);
+    if (!input.bytes)
+        err << "velloria-cli: cannot read " << path << ": " << input.error << '\n';
+    return input;
 }
 
 bool parseOptions(QCommandLineParser &parser, CliContext &context, const QString &usage)
@@ -34,32 +51,28 @@ void addFileOption(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("file"), QString(), QStringLiteral("FILE")});
 }
 
-std::optional<QByteArray> readTemplateInput(const QCommandLineParser &parser, CliContext &context,
-                                            const QString &usage)
+Input readTemplateInput(const QCommandLineParser &parser, CliContext &context,
+                        const QString &usage)
 {
     const QStringList arguments = parser.positionalArguments();
     if (parser.isSet(QStringLiteral("file"))) {
-        if (!arguments.isEmpty()) {
-            wrongUsage(context, usage);
-            return std::nullopt;
-        }
+        if (!arguments.isEmpty())
+            return {std::nullopt, wrongUsage(context, usage), QString()};
         return readInputFile(parser.value(QStringLiteral("file")), context.err);
     }
-    if (arguments.size() != 2) {
-        wrongUsage(context, usage);
-        return std::nullopt;
-    }
+    if (arguments.size() != 2)
+        return {std::nullopt, wrongUsage(context, usage), QString()};
     bool ok = false;
     const qint64 templateNumber = arguments.at(1).toLongLong(&ok);
-    if (!ok) {
-        wrongUsage(context, usage);
-        return std::nullopt;
-    }
+    if (!ok)
+        return {std::nullopt, wrongUsage(context, usage), QString()};
     std::optional<QByteArray> bytes = TemplateResource::read(arguments.first(), templateNumber);
-    if (!bytes)
+    if (!bytes) {
         context.err << "velloria-cli: no template " << arguments.first() << ' ' << templateNumber
                     << '\n';
-    return bytes;
+        return {std::nullopt, WrongUsage, QString()};
+    }
+    return {std::move(bytes), Success, QString()};
 }
 
 int wrongUsage(CliContext &context, const QString &usage)

@@ -4,18 +4,30 @@
 
 #include <QByteArray>
 
-class QCommandLineParser;
-
 #include <optional>
+
+class QCommandLineParser;
 
 namespace velloria::cli {
 
 // What the commands share about their input: reading the file named on the command line and
 // reporting wrong usage.
 
-// The file's bytes; when it cannot be read, says why on err and gives nothing. That is a wrong
-// argument (exit 2), not an input that does not decode.
-std::optional<QByteArray> readInputFile(const QString &path, QTextStream &err);
+// An input file is read whole, so it is refused beyond this size.
+constexpr qint64 MaxInputBytes = 64 * 1024 * 1024;
+
+// The bytes a command reads or, when there are none, the exit code it ends with and why.
+struct Input {
+    std::optional<QByteArray> bytes;
+    int exitCode = Success;
+    QString error;
+};
+
+// The file's bytes. A file that cannot be opened is a wrong argument (exit 2); a device, a FIFO,
+// a folder or a file over MaxInputBytes is refused as an input (exit 1), without reading it.
+Input loadInputFile(const QString &path);
+// The same, saying on err why there are no bytes.
+Input readInputFile(const QString &path, QTextStream &err);
 
 // Parses the command's arguments with the options the parser was given ("--name VALUE" or
 // "--name=VALUE", anywhere among the positional arguments). On an unknown option or a missing
@@ -27,9 +39,9 @@ void addFileOption(QCommandLineParser &parser);
 
 // The template document named by the positional arguments "CATNAME N" or by "--file FILE" (the
 // parser has parsed the command's arguments). When there is none, says on err what is wrong (the
-// usage, an unknown template or an unreadable file) and gives nothing: every such case is wrong
-// usage (exit 2).
-std::optional<QByteArray> readTemplateInput(const QCommandLineParser &parser, CliContext &context,
+// usage, an unknown template or an unreadable file) and gives the exit code: wrong usage (exit 2),
+// or exit 1 for a file that readInputFile refuses.
+Input readTemplateInput(const QCommandLineParser &parser, CliContext &context,
                                             const QString &usage);
 
 // Prints "usage: velloria-cli <usage>" on err and returns WrongUsage.

@@ -114,11 +114,12 @@ int runLayout(CliContext &context)
             return wrongUsage(context, Usage);
         width = *value;
     }
-    const std::optional<QByteArray> bytes = readTemplateInput(parser, context, Usage);
-    if (!bytes)
-        return WrongUsage;
+    const Input input = readTemplateInput(parser, context, Usage);
+    if (!input.bytes)
+        return input.exitCode;
+    const QByteArray &bytes = *input.bytes;
     // A document that does not decode is met silently, as the loader meets it.
-    const Result<LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
+    const Result<LogoClass> root = TemplateDocumentDecoder::decode(bytes);
     if (!root)
         return DoesNotDecode;
     Card card;

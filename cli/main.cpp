@@ -1,6 +1,7 @@
 #include "cli_command.h"
 
 #include "catalog/asset_base.h"
+#include "catalog/content_tree.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -28,7 +29,8 @@ void printUsage(QTextStream &stream)
         for (const CliCommand &command : commands)
             stream << "  " << command.usage << '\n';
     }
-    stream << "\nExit codes: 0 success, 1 the input does not decode, 2 wrong usage.\n";
+    stream << "\nExit codes: 0 success, 1 the input does not decode (or is refused, or the output\n"
+              "does not take the bytes), 2 wrong usage.\n";
 }
 
 // Qt warns on stderr when XDG_RUNTIME_DIR is unset (as in CI and cron), which would break the
@@ -88,6 +90,8 @@ int main(int argc, char **argv)
         }
         settings.setOverride(AppSettings::AssetBaseUrl, AssetBase::baseText(*root));
     }
+    // As in the app: no assetBaseUrl from anywhere means the content tree built with it.
+    ContentTree::applyDefault(settings);
     QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
         printUsage(err);

@@ -5,9 +5,9 @@
 #include "editor/template_document_decoder.h"
 #include "export/canvas_renderer.h"
 #include "export/export_format.h"
+#include "platform/system/output_file.h"
 
 #include <QCommandLineParser>
-#include <QSaveFile>
 
 namespace velloria::cli {
 
@@ -72,6 +72,25 @@ QByteArray encodedCard(const Card &card, const Options &options)
                : CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(options.quality));
 }
 
+// A target that cannot be opened is a wrong argument (exit 2); one that does not take the bytes
+// (a full disk, a closed pipe) fails the command (exit 1).
+int writeOutput(CliContext &context, const QString &path, const QByteArray &bytes)
+{
+    OutputFile file(path);
+    int code = WrongUsage;
+    std::optional<Error> error = file.open();
+    if (!error) {
+        code = DoesNotDecode;
+        error = file.write(bytes);
+    }
+    if (!error)
+        error = file.commit();
+    if (!error)
+        return Success;
+    context.err << "velloria-cli: cannot write " << path << ": " << error->message << '\n';
+    return code;
+}
+
 int runRender(CliContext &context)
 {
     QCommandLineParser parser;
@@ -84,10 +103,11 @@ int runRender(CliContext &context)
     const std::optional<Options> options = takeOptions(parser);
     if (!options)
         return wrongUsage(context, Usage);
-    const std::optional<QByteArray> bytes = readTemplateInput(parser, context, Usage);
-    if (!bytes)
-        return WrongUsage;
-    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
+    const Input input = readTemplateInput(parser, context, Usage);
+    if (!input.bytes)
+        return input.exitCode;
+    const QByteArray &bytes = *input.bytes;
+    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(bytes);
     if (!root) {
         context.err << "velloria-cli: the template does not decode: " << root.error().message << '\n';
         return DoesNotDecode;
@@ -99,13 +119,7 @@ int runRender(CliContext &context)
         context.err << "velloria-cli: the card could not be rendered\n";
         return DoesNotDecode;
     }
-    QSaveFile file(options->out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
-        context.err << "velloria-cli: cannot write " << options->out << ": " << file.errorString()
-                    << '\n';
-        return WrongUsage;
-    }
-    return Success;
+    return writeOutput(context, options->out, encoded);
 }
 
 } // namespace

@@ -21,10 +21,11 @@ int runTemplate(CliContext &context)
 {
     if (context.arguments.size() != 1)
         return wrongUsage(context, Usage);
-    const std::optional<QByteArray> bytes = readInputFile(context.arguments.first(), context.err);
-    if (!bytes)
-        return WrongUsage;
-    const Result<LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
+    const Input input = readInputFile(context.arguments.first(), context.err);
+    if (!input.bytes)
+        return input.exitCode;
+    const QByteArray &bytes = *input.bytes;
+    const Result<LogoClass> root = TemplateDocumentDecoder::decode(bytes);
     if (!root) {
         context.err << "error: " << root.error().message << '\n';
         return DoesNotDecode;

@@ -1,6 +1,7 @@
 #include "urls_command.h"
 
 #include "catalog/asset_addresses.h"
+#include "catalog/asset_base.h"
 #include "command_input.h"
 
 #include <optional>
@@ -45,16 +46,25 @@ int runUrls(CliContext &context)
     if (!n)
         return wrongUsage(context, Usage);
 
-    const AssetAddresses addresses(context.settings);
+    if (kind == u"resource") {
+        context.out << AssetAddresses::templateResourceName(args[1], *n) << '\n';
+        return Success;
+    }
+    // The setting is checked by the app's rule wherever it came from (the environment, the
+    // settings file or --asset-base), so what is printed is what the app would load.
+    const Result<QUrl> root = AssetBase::validate(context.settings.assetBaseUrl());
+    if (!root) {
+        context.err << "velloria-cli: " << root.error().message << '\n';
+        return WrongUsage;
+    }
+    const AssetAddresses addresses(AssetBase::baseText(*root));
     QString text;
     if (kind == u"thumbnail")
         text = addresses.makeThumbnailUrl(args[1], args[2], *n);
     else if (kind == u"general")
         text = addresses.makeGeneralBackgroundUrl(*n);
-    else if (kind == u"gradient")
-        text = addresses.makeGradientBackgroundUrl(*n);
     else
-        text = AssetAddresses::templateResourceName(args[1], *n);
+        text = addresses.makeGradientBackgroundUrl(*n);
     context.out << text << '\n';
     return Success;
 }

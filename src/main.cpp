@@ -1,10 +1,13 @@
 #include "app/app_services.h"
+#include "app/single_instance.h"
 #include "app/screens/app_delegate.h"
 #include "catalog/content_tree.h"
 #include "platform/screens/first_paint_probe.h"
 #include "platform/screens/window.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -17,32 +20,32 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(VELLORIA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velloria"));
 
+    // Addresses handed over by the desktop (the velloria: scheme) or typed after the command,
+    // and "--open CATNAME N". A start while the app runs hands them to it and ends, so two
+    // windows never share the store; the start-up probe runs on its own.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const velloria::Paths paths = velloria::Paths::fromEnvironment();
+    std::unique_ptr<velloria::SingleInstance> instance;
+    if (!velloria::FirstPaintProbe::requested(argc, argv)) {
+        instance = std::make_unique<velloria::SingleInstance>(
+            velloria::SingleInstance::socketName(paths.appDataDir()));
+        const velloria::Result<velloria::SingleInstance::Role> role = instance->claim(arguments);
+        if (role && *role == velloria::SingleInstance::Role::Forwarded)
+            return 0;
+        if (!role)
+            qWarning().noquote() << role.error().message;
+    }
+
     // An empty assetBaseUrl means the content tree built and installed with the app.
     velloria::AppSettings settings;
     velloria::ContentTree::applyDefault(settings);
-    velloria::AppServices services(velloria::Paths::fromEnvironment(), settings);
+    velloria::AppServices services(paths, settings);
     velloria::AppDelegate delegate(services);
     delegate.didFinishLaunching();
-
-    // Addresses handed over by the desktop (the velloria: scheme) or typed after the command;
-    // "--open CATNAME N" opens that shipped template in the editor.
-    const QStringList arguments = QApplication::arguments().mid(1);
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--open") && i + 2 < arguments.size()) {
-            bool isNumber = false;
-            const qint64 number = arguments[i + 2].toLongLong(&isNumber);
-            if (isNumber)
-                delegate.openTemplate(arguments[i + 1], number);
-            i += 2;
-            continue;
-        }
-        if (argument.startsWith(QLatin1String("--")))
-            continue;
-        const QUrl url(argument, QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty())
-            delegate.openUrl(url);
-    }
+    delegate.handleArguments(arguments);
+    if (instance)
+        QObject::connect(instance.get(), &velloria::SingleInstance::argumentsReceived, &delegate,
+                         &velloria::AppDelegate::handleArguments);
 
     if (velloria::FirstPaintProbe::requested(argc, argv))
         velloria::FirstPaintProbe::install(delegate.window());

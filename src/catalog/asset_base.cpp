@@ -10,10 +10,29 @@ const QString Accepted = QStringLiteral(
     "Only https:// addresses, http:// addresses on this computer (localhost, 127.0.0.0/8, ::1) "
     "and file:// folders are accepted.");
 
+// The refused text as it can be quoted in one line: a line break in a setting must not start a
+// line of its own in the message (or in anything that prints it).
+QString printable(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+                 || c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 Error refused(const QString &text, const QString &why)
 {
     return Error{QStringLiteral("The content-server address \"%1\" is refused: %2 %3")
-                     .arg(text, why, Accepted)};
+                     .arg(printable(text), why, Accepted)};
 }
 
 bool isLoopbackHost(const QString &host)

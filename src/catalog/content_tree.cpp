@@ -12,8 +12,9 @@ namespace velloria {
 std::optional<QString> ContentTree::locate(const QString &executableDir)
 {
     const QDir dir(executableDir);
+    // The app sits at the top of a build folder, its tools (velloria-cli) one folder down.
     for (const QString &candidate :
-         {dir.filePath(QStringLiteral("content")),
+         {dir.filePath(QStringLiteral("content")), dir.filePath(QStringLiteral("../content")),
           dir.filePath(QStringLiteral("../share/velloria/content"))}) {
         const QFileInfo info(candidate);
         if (info.isDir())

@@ -9,7 +9,8 @@ namespace velloria {
 class AppSettings;
 
 // The content tree built with the app, which an empty assetBaseUrl stands for: "content" next to
-// the executable in a build folder, or share/velloria/content beside an installation's bin/.
+// the app in a build folder (so one folder up from the tools built beside it), or
+// share/velloria/content beside an installation's bin/.
 class ContentTree {
 public:
     // The tree's folder for an executable in executableDir; nothing when neither place has one.

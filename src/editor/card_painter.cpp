@@ -134,6 +134,12 @@ void paintPicture(QPainter &painter, const Picture &picture, ContentMode mode,
 
 } // namespace
 
+bool CardPainter::showsPicture(const Picture &picture)
+{
+    return !picture.bitmap.isNull()
+        || (!picture.artName.isEmpty() && Resources::hasImage(picture.artName));
+}
+
 QRectF CardPainter::pictureRect(const QSizeF &pictureSize, const QRectF &bounds, ContentMode mode)
 {
     if (mode == ContentMode::ScaleToFill || pictureSize.isEmpty())

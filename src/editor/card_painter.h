@@ -18,6 +18,8 @@ public:
     // The background, then every element bottom to top, placed by its centre and transform.
     static void paintCard(QPainter &painter, const Card &card);
 
+    // Whether the picture shows anything: a bitmap, or art that the app ships.
+    static bool showsPicture(const Picture &picture);
     // Where a picture of that size is drawn in bounds under a content mode (centred for aspect
     // fill and fit; the bounds themselves when the picture has no size).
     static QRectF pictureRect(const QSizeF &pictureSize, const QRectF &bounds, ContentMode mode);

@@ -1,11 +1,17 @@
 #include "content_validator.h"
 
+#include "card_legibility.h"
 #include "catalog/asset_addresses.h"
 #include "catalog/catalog_decoder.h"
 #include "parse_decimal.h"
 #include "platform/system/font_resolver.h"
 #include "platform/system/resources.h"
+#include "template_card_builder.h"
 #include "template_document_decoder.h"
+
+#include <QHash>
+
+#include <cmath>
 
 namespace velloria {
 
@@ -35,7 +41,7 @@ QString quoted(const QString &text)
 class DocumentCheck {
 public:
     DocumentCheck(const QString &file, ContentValidator::Report &report)
-        : m_file(file), m_report(report)
+        : m_file(file), m_report(report), m_problemsBefore(report.problems.size())
     {
     }
 
@@ -61,12 +67,54 @@ public:
         const QList<Label> texts = view->subviews->label.value_or(QList<Label>());
         for (qsizetype i = 0; i < texts.size(); ++i)
             checkText(i + 1, texts.at(i));
+        // The card is only laid out once every element is sound, so what is measured is the card
+        // the loader builds, without its console lines about skipped elements.
+        if (m_report.problems.size() == m_problemsBefore)
+            checkLegibility(root);
     }
 
 private:
     void problem(const QString &what)
     {
         m_report.problems.append(m_file + QStringLiteral(": ") + what);
+    }
+
+    void checkLegibility(const LogoClass &root)
+    {
+        Card card;
+        TemplateCardBuilder::build(root, Card::DefaultWidth, card);
+        QHash<qsizetype, qsizetype> textNumbers; // element index to its number among the texts
+        for (qsizetype i = 0; i < card.elements.size(); ++i) {
+            if (card.elements.at(i).kind == CardElement::Kind::Text)
+                textNumbers.insert(i, textNumbers.size() + 1);
+        }
+        for (const CardLegibility::TextReading &reading : CardLegibility::read(card)) {
+            const CardElement &text = card.elements.at(reading.element);
+            const QString which = textName(textNumbers.value(reading.element), text.text);
+            // Rounded down, so a text just short of the mark never reads as reaching it.
+            if (reading.contrast < reading.requiredContrast)
+                problem(which
+                        + QStringLiteral(" has a contrast of %1:1 with what lies under it; it "
+                                         "needs %2:1")
+                              .arg(std::floor(reading.contrast * 10) / 10, 0, 'f', 1)
+                              .arg(reading.requiredContrast, 0, 'f', 1));
+            QStringList arts; // the same art placed twice is one problem
+            for (const qsizetype picture : reading.picturesOnInk) {
+                const QString art = card.elements.at(picture).picture.artName;
+                if (!arts.contains(art))
+                    arts.append(art);
+            }
+            for (const QString &art : std::as_const(arts))
+                problem(which + QStringLiteral(" has the picture ") + quoted(art)
+                        + QStringLiteral(" drawn on its letters"));
+        }
+    }
+
+    static QString textName(qsizetype number, const std::optional<QString> &text)
+    {
+        return QStringLiteral("text %1 (%2)")
+            .arg(number)
+            .arg(quoted(text.value_or(QString()).section(u'\n', 0, 0)));
     }
 
     void checkPicture(qsizetype number, const ImageView &picture)
@@ -89,9 +137,7 @@ private:
     void checkText(qsizetype number, const Label &text)
     {
         ++m_report.texts;
-        const QString which = QStringLiteral("text %1 (%2)")
-                                  .arg(number)
-                                  .arg(quoted(text.text.value_or(QString()).section(u'\n', 0, 0)));
+        const QString which = textName(number, text.text);
         if (!hasFourNumbers(text.rect))
             problem(which + QStringLiteral(" needs a rectangle of four numbers"));
         const std::optional<FontDescription> &font = text.fontDescription;
@@ -106,7 +152,26 @@ private:
 
     QString m_file;
     ContentValidator::Report &m_report;
+    qsizetype m_problemsBefore = 0;
 };
+
+// Decodes one document and checks it; file names it in every line.
+void checkDocumentBytes(const QString &file, const QByteArray &bytes,
+                        ContentValidator::Report &report)
+{
+    QList<Error> dropped;
+    const Result<LogoClass> root = TemplateDocumentDecoder::decode(bytes, &dropped);
+    if (!root) {
+        report.problems.append(file + QStringLiteral(": does not decode: ") + root.error().message);
+        return;
+    }
+    // The loader takes a list with one bad element as no list at all: every text of the card
+    // would be gone without a word.
+    for (const Error &error : dropped)
+        report.problems.append(file + QStringLiteral(": a list the loader drops: ")
+                               + error.message);
+    DocumentCheck(file, report).run(*root);
+}
 
 } // namespace
 
@@ -138,16 +203,19 @@ ContentValidator::Report ContentValidator::check(const std::optional<QByteArray>
                                                       .arg(quoted(category.catName)));
                     continue;
                 }
-                const Result<LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
-                if (!root) {
-                    report.problems.append(file + QStringLiteral(": does not decode: ")
-                                           + root.error().message);
-                    continue;
-                }
-                DocumentCheck(file, report).run(*root);
+                checkDocumentBytes(file, *bytes, report);
             }
         }
     }
+    return report;
+}
+
+ContentValidator::Report ContentValidator::checkDocument(const QString &file,
+                                                         const QByteArray &bytes)
+{
+    Report report;
+    ++report.templates;
+    checkDocumentBytes(file, bytes, report);
     return report;
 }
 

@@ -10,8 +10,10 @@
 namespace velloria {
 
 // Checks the catalog and every template document it implies, as the loader will read them: each
-// template number has a document that decodes, with a card colour, pictures that resolve to shipped
-// art, and texts whose fonts resolve to installed faces. One readable line per problem.
+// template number has a document that decodes without a list the loader would drop, with a card
+// colour, pictures that resolve to shipped art, and texts whose fonts resolve to installed faces;
+// on the card built from it, every text stands out from what lies under it (CardLegibility) and
+// no picture reaches into its letters. One readable line per problem.
 class ContentValidator {
 public:
     struct Report {
@@ -24,6 +26,8 @@ public:
     using DocumentSource = std::function<std::optional<QByteArray>(const QString &resourceName)>;
 
     static Report check(const std::optional<QByteArray> &catalog, const DocumentSource &documents);
+    // One template document given as a file (an author's work before it ships).
+    static Report checkDocument(const QString &file, const QByteArray &bytes);
     // The catalog and documents shipped in the app's resources.
     static Report checkShipped();
 };

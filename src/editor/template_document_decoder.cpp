@@ -10,7 +10,12 @@ using namespace templatedoc;
 
 namespace {
 
-using Failure = std::optional<Error>;
+// The first error of the document and, when the caller asks for them, the faults that only made
+// a tolerant list absent: the loader drops such a list without a word, a validator names it.
+struct Failure {
+    std::optional<Error> error;
+    QList<Error> *dropped = nullptr;
+};
 
 class Fields;
 
@@ -48,7 +53,7 @@ bool decodeList(const JsonValue &value, const CodingPath &path, QList<Record> &o
                 Failure &failure)
 {
     if (value.kind() != JsonValue::Kind::Array) {
-        failure = path.typeMismatch(u"an array", value);
+        failure.error = path.typeMismatch(u"an array", value);
         return false;
     }
     const JsonValue::Array &elements = value.toArray();
@@ -78,7 +83,7 @@ public:
         if (!value)
             return true;
         if (value->kind() != JsonValue::Kind::String) {
-            m_failure = CodingPath(m_path, name).typeMismatch(u"a string", *value);
+            m_failure.error = CodingPath(m_path, name).typeMismatch(u"a string", *value);
             return false;
         }
         out = value->toString();
@@ -115,7 +120,7 @@ public:
         if (!value)
             return true;
         const CodingPath path(m_path, name);
-        Failure ignored;
+        Failure ignored{std::nullopt, m_failure.dropped};
         if (value->kind() == JsonValue::Kind::Object) {
             Record single;
             if (decodeRecord(*value, path, single, ignored))
@@ -125,6 +130,8 @@ public:
             if (decodeList(*value, path, list, ignored))
                 out = std::move(list);
         }
+        if (ignored.error && m_failure.dropped)
+            m_failure.dropped->append(*ignored.error);
         return true;
     }
 
@@ -145,7 +152,7 @@ template <typename Record>
 bool decodeRecord(const JsonValue &value, const CodingPath &path, Record &out, Failure &failure)
 {
     if (value.kind() != JsonValue::Kind::Object) {
-        failure = path.typeMismatch(u"an object", value);
+        failure.error = path.typeMismatch(u"an object", value);
         return false;
     }
     return decodeFields(Fields(value, path, failure), out);
@@ -326,16 +333,16 @@ bool decodeFields(const Fields &f, LogoClass &out)
 
 } // namespace
 
-Result<LogoClass> TemplateDocumentDecoder::decode(QByteArrayView json)
+Result<LogoClass> TemplateDocumentDecoder::decode(QByteArrayView json, QList<Error> *droppedLists)
 {
     const Result<JsonValue> document = JsonParser::parse(json);
     if (!document)
         return document.error();
-    Failure failure;
+    Failure failure{std::nullopt, droppedLists};
     LogoClass root;
     if (decodeRecord(*document, CodingPath(), root, failure))
         return root;
-    return *failure;
+    return *failure.error;
 }
 
 } // namespace velloria

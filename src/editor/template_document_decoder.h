@@ -4,6 +4,7 @@
 #include "template_document.h"
 
 #include <QByteArrayView>
+#include <QList>
 
 namespace velloria {
 
@@ -15,7 +16,10 @@ namespace velloria {
 // path ("document.objects.view.color._red: Expected a string but found an integer").
 class TemplateDocumentDecoder {
 public:
-    static Result<templatedoc::LogoClass> decode(QByteArrayView json);
+    // droppedLists, when given, receives the fault that left each tolerant list absent although
+    // the document holds it.
+    static Result<templatedoc::LogoClass> decode(QByteArrayView json,
+                                                 QList<Error> *droppedLists = nullptr);
 };
 
 } // namespace velloria

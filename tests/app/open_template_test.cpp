@@ -39,3 +39,29 @@ TEST(OpenTemplate, PushesTheEditorForThatTemplateOnTheTemplatesTab)
     }
     CrashReporter::uninstall();
 }
+
+TEST(OpenTemplate, HandedOverArgumentsOpenTheTemplateAndRaiseTheWindow)
+{
+    test::TempHome home;
+    {
+        AppServices services(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))));
+        services.userDefaults().setValue(NotificationCenter::AuthorizationKey, true);
+        AppDelegate delegate(services);
+        delegate.didFinishLaunching();
+        delegate.window()->showMinimized();
+
+        delegate.handleArguments({QStringLiteral("velloria:hello"), QStringLiteral("--open"),
+                                  QStringLiteral("Birthday"), QStringLiteral("3"),
+                                  QStringLiteral("--open"), QStringLiteral("Birthday")});
+        auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
+        ASSERT_NE(tabbar, nullptr);
+        auto *navigation = qobject_cast<NavigationController *>(tabbar->selectedScreen());
+        ASSERT_NE(navigation, nullptr);
+        auto *editor = qobject_cast<EditorVC *>(navigation->topScreen());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->templateNumb(), 3);
+        EXPECT_EQ(navigation->viewControllers().size(), 2) << "one editor for one --open";
+        EXPECT_FALSE(delegate.window()->isMinimized());
+    }
+    CrashReporter::uninstall();
+}

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -29,6 +30,8 @@
 #include "test_images.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace velloria;
 using velloria::test::waitUntil;
@@ -218,11 +221,7 @@ TEST_F(TemplatesVCTest, StripLoadsByTitleWhileTheEditorIsHandedTheAddressByKey)
     EXPECT_TRUE(first->loaderImagerview()->isHidden());
     EXPECT_EQ(first->thumbnailImage().pixelColor(10, 10), QColor(Qt::red));
 
-    // Another load of the same address answers after the cell's own, shared, failed request.
-    ASSERT_TRUE(waitUntil([missing] { return missing->isRequested(); }));
-    bool answered = false;
-    loader.load(*missing->address(), browser, [&answered](const Result<QImage> &) { answered = true; });
-    ASSERT_TRUE(waitUntil([&answered] { return answered; }));
+    ASSERT_TRUE(waitUntil([missing] { return missing->failures() == 1; }));
     EXPECT_TRUE(missing->thumbnailImage().isNull());
     EXPECT_FALSE(missing->loaderImagerview()->isHidden()) << "a failed thumbnail keeps its indicator";
 
@@ -240,6 +239,45 @@ TEST_F(TemplatesVCTest, StripLoadsByTitleWhileTheEditorIsHandedTheAddressByKey)
               server.url(QStringLiteral("/content/")).toString()
                   + QStringLiteral("TemplatesBrimwellAssets/Templates/Save+the+Date/PoolParty/"
                                    "Thumbnails/1.png"));
+}
+
+TEST_F(TemplatesVCTest, FailedThumbnailIsRetriedInSightWithAGrowingDelayAndWhenTheNetworkReturns)
+{
+    std::atomic<int> firstAsked{0};
+    server.get("/content/.*", [&firstAsked](const httplib::Request &request,
+                                            httplib::Response &response) {
+        if (request.path.ends_with("/Pool+Party/Thumbnails/1.png"))
+            ++firstAsked;
+        response.status = 503;
+    });
+    ASSERT_TRUE(server.start());
+    setBase(server.url(QStringLiteral("/content/")).toString());
+    catalog[0].categories[0].count = 5;
+    open();
+    VerticalCVCell *row = browser->rows().first();
+    HorizontalCVCell *cell = row->cells().first();
+    ASSERT_TRUE(waitUntil([cell] { return cell->failures() == 1; }));
+    EXPECT_EQ(cell->retryDelay(), HorizontalCVCell::FirstRetryDelay);
+    EXPECT_FALSE(cell->loaderImagerview()->isHidden());
+
+    // Out of sight when its retry is due: nothing is asked until it comes back into sight.
+    QScrollBar *strip = row->horizontalCV()->horizontalScrollBar();
+    strip->setValue(strip->maximum());
+    ASSERT_TRUE(waitUntil([cell] { return cell->isRetryDue(); }));
+    test::drainEvents();
+    EXPECT_EQ(firstAsked.load(), 1);
+    strip->setValue(0);
+    ASSERT_TRUE(waitUntil([cell] { return cell->failures() == 2; }));
+    const QDeadlineTimer due(cell->retryDelay());
+    EXPECT_EQ(firstAsked.load(), 2);
+    EXPECT_EQ(cell->retryDelay(), 2 * HorizontalCVCell::FirstRetryDelay);
+
+    // The network coming back does not wait for the delay.
+    loader.noticeNetworkReturned();
+    ASSERT_TRUE(waitUntil([cell] { return cell->failures() == 3; }));
+    EXPECT_FALSE(due.hasExpired()) << "the retry waited for its delay";
+    EXPECT_EQ(firstAsked.load(), 3);
+    EXPECT_EQ(cell->retryDelay(), 4 * HorizontalCVCell::FirstRetryDelay);
 }
 
 TEST_F(TemplatesVCTest, RefusedContentServerIsExplainedAndNothingIsRequested)

@@ -114,7 +114,6 @@ TEST(CliDecodeCommands, WrongUsageAndUnreadableFilesExitTwoWithNothingOnStdout)
         {QStringLiteral("catalog"), valid, valid},
         {QStringLiteral("template")},
         {QStringLiteral("catalog"), fixture("does-not-exist.json")},
-        {QStringLiteral("template"), QStringLiteral(VELLORIA_FIXTURES_DIR)},
         {QStringLiteral("urls")},
         {QStringLiteral("urls"), QStringLiteral("poster"), QStringLiteral("1")},
         {QStringLiteral("urls"), QStringLiteral("general")},

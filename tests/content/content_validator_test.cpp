@@ -106,3 +106,96 @@ TEST(ContentValidator, ACatalogThatIsMissingOrDoesNotDecodeIsOneProblem)
     EXPECT_TRUE(problems.first().startsWith(u"Categories.json: does not decode: parentCategories"))
         << problems.first().toStdString();
 }
+
+namespace {
+
+QByteArray textIn(const QByteArray &rect, const QByteArray &color, const QByteArray &pointSize = "\"60\"")
+{
+    return R"({"rect": )" + rect + R"(, "_text": "Hello there",
+        "fontDescription": {"_name": "OpenSans-Bold", "_pointSize": )" + pointSize + R"(},
+        "color": )" + color + "}";
+}
+
+const QByteArray WideText = R"({"_x": "100", "_y": "700", "_width": "800", "_height": "200"})";
+const QByteArray NarrowText = R"({"_x": "350", "_y": "700", "_width": "300", "_height": "40"})";
+const QByteArray White = R"({"_red": "1", "_green": "1", "_blue": "1"})";
+const QByteArray Black = R"({"_red": "0", "_green": "0", "_blue": "0"})";
+// 3.5:1 on white: enough for large text, too little for small.
+const QByteArray MidGrey = R"({"_red": "0.52", "_green": "0.52", "_blue": "0.52"})";
+const QByteArray PaleYellow = R"({"_red": "1", "_green": "0.9", "_blue": "0.4"})";
+
+QStringList problemsOf(const QByteArray &document)
+{
+    const auto catalog =
+        catalogOf(R"([{"catName": "Card", "catTitle": "Card", "count": 1, "order": []}])");
+    return ContentValidator::check(catalog, documentsFrom({{QStringLiteral("CardJson1"), document}}))
+        .problems;
+}
+
+} // namespace
+
+TEST(ContentValidator, AListTheLoaderWouldDropIsAProblem)
+{
+    // One number where the format wants a string drops every text of the card.
+    const QByteArray document = card(White, "[]",
+                                     "[" + textIn(WideText, Black) + ", " + textIn(WideText, Black, "24")
+                                         + "]");
+    const QStringList problems = problemsOf(document);
+    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+    EXPECT_EQ(problems.first(),
+              QStringLiteral("CardJson1.json: a list the loader drops: document.objects.view.subviews."
+                             "label[1].fontDescription._pointSize: Expected a string but found an "
+                             "integer"));
+}
+
+TEST(ContentValidator, TextMustStandOutFromWhatLiesUnderIt)
+{
+    const struct {
+        const char *what;
+        QByteArray cardColor;
+        QByteArray text;
+        bool passes;
+    } cases[] = {
+        {"black on white", White, textIn(WideText, Black), true},
+        {"white on white", White, textIn(WideText, White), false},
+        {"pale yellow on cream", Cream, textIn(WideText, PaleYellow), false},
+        {"mid grey, large", White, textIn(WideText, MidGrey), true},
+        {"mid grey, small", White, textIn(NarrowText, MidGrey, "\"20\""), false},
+    };
+    for (const auto &c : cases) {
+        const QStringList problems = problemsOf(card(c.cardColor, "[]", "[" + c.text + "]"));
+        if (c.passes) {
+            EXPECT_TRUE(problems.isEmpty()) << c.what << ": " << problems.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1) << c.what << ": " << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems.first().startsWith(
+            u"CardJson1.json: text 1 (\"Hello there\") has a contrast of "))
+            << problems.first().toStdString();
+    }
+}
+
+TEST(ContentValidator, ContrastIsMeasuredAgainstThePicturesUnderTheText)
+{
+    // On a black card, a light panel under the whole text is what the text is read against.
+    const QByteArray backdrop =
+        R"([{"rect": {"_x": "50", "_y": "650", "_width": "900", "_height": "300"},
+             "_image": "panel_white"}])";
+    const QStringList onPanel = problemsOf(card(Black, backdrop, "[" + textIn(WideText, Black) + "]"));
+    ASSERT_EQ(onPanel.size(), 0) << onPanel.join(u'\n').toStdString();
+    const QStringList whiteOnPanel =
+        problemsOf(card(Black, backdrop, "[" + textIn(WideText, White) + "]"));
+    ASSERT_EQ(whiteOnPanel.size(), 1) << whiteOnPanel.join(u'\n').toStdString();
+    EXPECT_TRUE(whiteOnPanel.first().contains(u"has a contrast of")) << whiteOnPanel.first().toStdString();
+}
+
+TEST(ContentValidator, ArtReachingIntoALettersIsAProblem)
+{
+    const QByteArray balloons =
+        R"([{"rect": {"_x": "0", "_y": "650", "_width": "260", "_height": "450"},
+             "_image": "balloons_bright"}])";
+    const QStringList problems = problemsOf(card(White, balloons, "[" + textIn(WideText, Black) + "]"));
+    EXPECT_EQ(problems,
+              QStringList{QStringLiteral("CardJson1.json: text 1 (\"Hello there\") has the picture "
+                                         "\"balloons_bright\" drawn on its letters")});
+}

@@ -169,6 +169,26 @@ TEST(EditorHistory, ElementOperationsNeedTheRightSelection)
     EXPECT_FALSE(editor.undoManagerDH()->canUndo());
 }
 
+TEST(EditorHistory, ColouringAPictureThatShowsNothingRecordsNoStep)
+{
+    test::EditorHarness harness;
+    EditorVC &editor = *harness.openTemplate(QStringLiteral("MissingArt"), 1);
+    const QList<StickerView *> pictures = editor.stickerViews();
+    ASSERT_EQ(pictures.size(), 2);
+    const Card before = editor.card();
+
+    editor.handleTap(pictures[0]); // its art name names no picture
+    editor.changeShapeColor(Red);
+    EXPECT_EQ(editor.card(), before);
+    EXPECT_FALSE(editor.undoManagerDH()->canUndo());
+    EXPECT_FALSE(editor.undoBtn()->isEnabled());
+
+    editor.handleTap(pictures[1]); // shipped art, in the same card
+    editor.changeShapeColor(Red);
+    EXPECT_TRUE(editor.record(*editor.elementId(pictures[1]))->picture.templateRendering);
+    EXPECT_TRUE(editor.undoBtn()->isEnabled());
+}
+
 TEST(EditorHistory, TwoColoursUndoneTwiceThenRedoneOnce)
 {
     test::EditorHarness harness;

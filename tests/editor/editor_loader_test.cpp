@@ -4,9 +4,11 @@
 #include "temp_home.h"
 
 #include "editor/screens/background_image_view.h"
+#include "editor/screens/card_exporter.h"
 #include "editor/screens/card_canvas.h"
 #include "editor/screens/custom_image_view.h"
 #include "editor/screens/custom_label.h"
+#include "platform/screens/navigation_controller.h"
 #include "platform/screens/progress_overlay.h"
 #include "platform/system/undo_manager.h"
 
@@ -14,6 +16,11 @@
 
 #include <QBuffer>
 #include <QFile>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <utility>
 
 #include "test_images.h"
 
@@ -33,6 +40,33 @@ void serve(LoopbackServer &server, const std::string &path, const QByteArray &bo
         response.set_content(body.toStdString(), type);
     });
 }
+
+// A server whose answer at `path` waits until release(); counts the requests that arrived.
+class HeldAnswer {
+public:
+    HeldAnswer(const std::string &path, const QByteArray &body, const std::string &type)
+    {
+        server.get(path, [this, body, type](const httplib::Request &, httplib::Response &response) {
+            ++arrived;
+            released.wait();
+            response.set_content(body.toStdString(), type);
+        });
+    }
+    ~HeldAnswer() { release(); }
+    void release()
+    {
+        if (!std::exchange(isReleased, true))
+            gate.set_value();
+    }
+
+    std::atomic<int> arrived{0};
+    LoopbackServer server;
+
+private:
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    bool isReleased = false;
+};
 
 EditorVC *openImageTemplate(EditorHarness &harness, const QString &address, bool fromBackgrounds)
 {
@@ -187,9 +221,67 @@ TEST(EditorLoader, BackgroundPictureFromFileAndHttpAddresses)
         ASSERT_TRUE(waitUntil([&] { return !editor.card().background.picture.isEmpty(); }));
         EXPECT_EQ(editor.card().background.picture.bitmap.pixelColor(0, 0), QColor(Qt::blue));
         EXPECT_TRUE(editor.stickerViews().isEmpty());
-        // Not marked loaded: the picture is read again each time the editor comes on screen.
-        EXPECT_FALSE(editor.isTemplateLoaded());
+        EXPECT_TRUE(editor.isTemplateLoaded());
     }
+}
+
+TEST(EditorLoader, BackgroundPictureLoadsOnceSoALaterChangeSurvivesComingBack)
+{
+    LoopbackServer server;
+    serve(server, "/bg.png", test::pngBytes(Qt::blue));
+    ASSERT_TRUE(server.start());
+    EditorHarness harness;
+    EditorVC &editor =
+        *openImageTemplate(harness, server.url(QStringLiteral("/bg.png")).toString(), true);
+    ASSERT_TRUE(waitUntil([&] { return !editor.card().background.picture.isEmpty(); }));
+
+    editor.changeBackgroundColor(Qt::green);
+    NavigationController &navigation = *editor.navigationController();
+    navigation.push(new Screen, false);
+    test::drainEvents();
+    navigation.pop(false);
+    ASSERT_TRUE(waitUntil([&] { return navigation.topScreen() == &editor; }));
+    test::drainEvents();
+
+    EXPECT_EQ(server.hits(), 1);
+    EXPECT_TRUE(editor.card().background.picture.isEmpty());
+    EXPECT_EQ(editor.card().background.color, QColor(Qt::green));
+    EXPECT_TRUE(editor.undoManagerDH()->canUndo());
+}
+
+// Stands in for the export screen: keeps the card it is handed.
+class ExportRecorder : public Screen, public CardExporter {
+public:
+    void setExportView(const Card &card) override { exported = card; }
+    void setExportImage(const QImage &) override {}
+    std::optional<Card> exported;
+};
+
+TEST(EditorLoader, ExportAskedForWhileTheBackgroundLoadsWaitsForItUnderTheOverlay)
+{
+    HeldAnswer held("/bg.png", test::pngBytes(Qt::blue), "image/png");
+    ASSERT_TRUE(held.server.start());
+    EditorHarness harness;
+    ExportRecorder *recorder = nullptr;
+    harness.board.registerScreen(QStringLiteral("ExportVC"), [&] {
+        recorder = new ExportRecorder;
+        return recorder;
+    });
+    EditorVC &editor =
+        *openImageTemplate(harness, held.server.url(QStringLiteral("/bg.png")).toString(), true);
+    NavigationController &navigation = *editor.navigationController();
+    EXPECT_TRUE(waitUntil([&] { return ProgressOverlay::isShown(&editor); }));
+
+    editor.exportbtnPressed();
+    test::drainEvents();
+    EXPECT_EQ(recorder, nullptr);
+    EXPECT_EQ(navigation.viewControllers().size(), 1);
+
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return recorder && recorder->exported; }));
+    EXPECT_EQ(recorder->exported->background.picture.bitmap.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(navigation.topScreen(), recorder);
+    EXPECT_TRUE(waitUntil([&] { return !ProgressOverlay::isShown(&editor); }));
 }
 
 TEST(EditorLoader, BackgroundPictureThatIsNoPictureChangesNothing)
@@ -207,25 +299,33 @@ TEST(EditorLoader, BackgroundPictureThatIsNoPictureChangesNothing)
 
 TEST(EditorLoader, AnswerArrivingAfterTheEditorIsGoneIsDropped)
 {
-    LoopbackServer server;
-    serve(server, "/bg.png", test::pngBytes(Qt::blue));
-    ASSERT_TRUE(server.start());
+    // Not a picture: an image template that still takes the answer says so on the console.
+    HeldAnswer held("/card.png", "not a picture", "text/plain");
+    ASSERT_TRUE(held.server.start());
+    const QString noPicture = QStringLiteral("Error: could not create image from data");
+    test::MessageCapture capture;
     HttpClient http;
     test::RecordingAlertPresenter alerts;
-    for (bool fromBackgrounds : {true, false}) {
-        auto *editor = new EditorVC(http, alerts);
+    const auto load = [&](bool fromBackgrounds) {
+        auto editor = std::make_unique<EditorVC>(http, alerts);
         editor->setIsJsonTypeTemplate(false);
         editor->setIsFromBackgrounds(fromBackgrounds);
-        editor->setThumbnailUrl(server.url(QStringLiteral("/bg.png")).toString());
+        editor->setThumbnailUrl(held.server.url(QStringLiteral("/card.png")).toString());
         editor->loadTemplate();
-        delete editor;
-    }
-    // A later request on the same client finishing means the abandoned ones had their turn.
-    bool done = false;
-    http.get(server.url(QStringLiteral("/bg.png")), nullptr,
-             [&](Result<HttpResponse>) { done = true; });
-    EXPECT_TRUE(waitUntil([&] { return done; }));
+        return editor;
+    };
+    const std::unique_ptr<EditorVC> staying = load(false);
+    std::unique_ptr<EditorVC> goneImage = load(false);
+    std::unique_ptr<EditorVC> goneBackground = load(true);
+    ASSERT_TRUE(waitUntil([&] { return held.arrived == 3; }));
+    goneImage.reset();
+    goneBackground.reset();
+
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return capture.count(noPicture) >= 1; }));
     test::drainEvents();
+    EXPECT_EQ(capture.count(noPicture), 1) << "only the editor still there took its answer";
+    EXPECT_TRUE(waitUntil([&] { return !ProgressOverlay::isShown(staying.get()); }));
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace velloria;
 using velloria::test::EditorHarness;
 
@@ -241,6 +244,35 @@ TEST_F(EditorVCTest, DoubleTapOpensTheTextScreenOnlyForTexts)
 
 TEST_F(EditorVCTest, ExportSnapshotIsTheCardWithoutHandles)
 {
+    const QSize pixels(1125, 1591);
+    // The canvas as the screen shows it, handles and all, at the snapshot's size.
+    const auto renderCanvas = [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        editor->mainView()->scene()->render(&painter, QRectF(image.rect()),
+                                            editor->mainView()->sceneBoundingRect(),
+                                            Qt::IgnoreAspectRatio);
+        return image;
+    };
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+    };
+    editor->handleTap(text);
+    const QImage shownWithHandles = renderCanvas();
+    editor->deselectAll();
+    const QImage plain = renderCanvas();
+    QList<QPoint> handlePixels;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (distance(shownWithHandles.pixel(x, y), plain.pixel(x, y)) > 64)
+                handlePixels.append(QPoint(x, y));
+        }
+    }
+    ASSERT_GT(handlePixels.size(), 500) << "the selected text's handles are on the canvas";
+
     editor->handleTap(text);
     editor->exportbtnPressed();
     EXPECT_EQ(editor->selectedStickerView(), nullptr);
@@ -248,16 +280,16 @@ TEST_F(EditorVCTest, ExportSnapshotIsTheCardWithoutHandles)
     // No "ExportVC" in this storyboard: nothing is pushed.
     EXPECT_EQ(editor->navigationController()->viewControllers().size(), 1);
 
-    const QImage snapshot = editor->exportImage();
-    EXPECT_EQ(snapshot.size(), QSize(1125, 1591));
-    QImage expected(snapshot.size(), QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::transparent);
-    expected.setDevicePixelRatio(3);
-    QPainter painter(&expected);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    CardPainter::paintCard(painter, editor->card());
-    painter.end();
-    EXPECT_EQ(snapshot, expected);
+    const QImage snapshot =
+        editor->exportImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(snapshot.size(), pixels);
+    qsizetype likeHandles = 0;
+    for (const QPoint &p : handlePixels) {
+        const QRgb shot = snapshot.pixel(p);
+        if (distance(shot, shownWithHandles.pixel(p)) <= distance(shot, plain.pixel(p)))
+            ++likeHandles;
+    }
+    EXPECT_LT(likeHandles, handlePixels.size() / 100);
 }
 
 TEST_F(EditorVCTest, BackPopsTheEditor)

@@ -94,7 +94,8 @@ TEST(ContentTreeTest, ThumbnailOverLoopbackHttpLoadsAsFromTheFolder)
                                     .makeThumbnailUrl(QStringLiteral("Invitation"),
                                                       QStringLiteral("Baby Shower"), 2);
         std::optional<Result<QImage>> outcome;
-        loader.load(QUrl(address), nullptr, [&](Result<QImage> result) { outcome = result; });
+        loader.load(QUrl(address), QSize(300, 424), nullptr,
+                    [&](Result<QImage> result) { outcome = result; });
         EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 10000));
         return outcome.value_or(Error{QStringLiteral("no answer")});
     };

@@ -8,12 +8,17 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velloria {
 namespace {
@@ -78,6 +83,41 @@ TEST_F(DialogShareSheetTest, ClosingWithoutAnActivityReportsNotCompletedOnce)
     test::drainEvents();
     EXPECT_EQ(completed, std::optional<bool>(false));
     EXPECT_EQ(answers, 1);
+}
+
+TEST_F(DialogShareSheetTest, SaveAsWritesIntoAFifoWithoutReplacingIt)
+{
+    const QString fifo = home.file(QStringLiteral("card.jpg"));
+    const QByteArray name = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    std::optional<bool> completed;
+    sheet.present(nullptr, ShareItem::image(jpeg, QStringLiteral("jpg")),
+                  [&](bool done) { completed = done; });
+    QDialog *dialog = shownSheet();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton *>(QStringLiteral("Save As…"))->click();
+    QFileDialog *chooser = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
+                chooser = found;
+        }
+        return chooser != nullptr;
+    }));
+    emit chooser->fileSelected(fifo);
+    ASSERT_EQ(completed, std::optional<bool>(true));
+
+    QByteArray received(jpeg.size() + 16, '\0');
+    const ssize_t n = ::read(reader, received.data(), size_t(received.size()));
+    ::close(reader);
+    EXPECT_EQ(received.left(qMax<qsizetype>(n, 0)), jpeg);
+    struct stat info {};
+    ASSERT_EQ(::stat(name.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    chooser->reject();
 }
 
 } // namespace

@@ -56,6 +56,18 @@ void click(QWidget *widget)
     QCoreApplication::sendEvent(widget, &release);
 }
 
+// A press with that button in the middle of the widget, released at `release` (in its coordinates).
+void pressAndRelease(QWidget *widget, Qt::MouseButton button, QPointF release)
+{
+    const QPointF middle = QRectF(widget->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, middle, widget->mapToGlobal(middle), button,
+                      button, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, release, widget->mapToGlobal(release), button,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &up);
+}
+
 // The export screen pushed over a root screen in a shown window, as the editor pushes it, with
 // recording doubles for everything that leaves the screen.
 class ExportVCTest : public ::testing::Test {
@@ -154,6 +166,7 @@ TEST_F(ExportVCTest, SavingAtOnceKeepsTheJpgAtFactorZeroAndSaysSaved)
     EXPECT_EQ(alerts.last().title, u"Saved");
     EXPECT_EQ(alerts.last().message, u"Succesfully saved to photos.");
     ASSERT_EQ(alerts.last().actions.size(), 1);
+    EXPECT_EQ(review.successes(), 1);
 
     const int before = review.requests();
     ASSERT_TRUE(alerts.tap(QStringLiteral("Ok")));
@@ -185,6 +198,7 @@ TEST_F(ExportVCTest, AFailedSaveSaysErrorAndAsksForNoReview)
     ASSERT_TRUE(alerts.tap(QStringLiteral("OK")));
     drainEvents();
     EXPECT_EQ(review.requests(), 1);
+    EXPECT_EQ(review.successes(), 0);
 }
 
 TEST_F(ExportVCTest, WithPdfChosenEveryActionWritesThePdfAndOpensTheShareSheet)
@@ -267,6 +281,47 @@ TEST_F(ExportVCTest, MarksFollowTheCurrentChoice)
               QColor(Qt::black));
 }
 
+TEST_F(ExportVCTest, TilesAndChoosersActOnlyOnALeftReleaseInside)
+{
+    struct Gesture {
+        const char *name;
+        Qt::MouseButton button;
+        bool releaseInside;
+        bool acts;
+    };
+    const Gesture gestures[] = {
+        {"leftInside", Qt::LeftButton, true, true},
+        {"rightInside", Qt::RightButton, true, false},
+        {"middleInside", Qt::MiddleButton, true, false},
+        {"leftDraggedOff", Qt::LeftButton, false, false},
+    };
+    for (const Gesture &gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        open();
+        const auto act = [&](QWidget *widget) {
+            const QPointF end = gesture.releaseInside ? QRectF(widget->rect()).center()
+                                                      : QPointF(widget->width() + 20, -20);
+            pressAndRelease(widget, gesture.button, end);
+            drainEvents();
+        };
+        const qsizetype saved = photos.saved().size();
+        const qsizetype shared = shareSheet.presented().size();
+        act(vc->saveView());
+        EXPECT_EQ(photos.saved().size(), saved + (gesture.acts ? 1 : 0));
+        act(vc->shareView());
+        EXPECT_EQ(shareSheet.presented().size(), shared + (gesture.acts ? 1 : 0));
+        act(vc->chooseImageQualityView());
+        EXPECT_EQ(vc->bottomView()->isVisible(), gesture.acts);
+
+        // The rows of the sheet follow the same rule.
+        click(vc->chooseFormatView());
+        ASSERT_TRUE(vc->bottomView()->isVisible());
+        act(vc->visibleCell(1));
+        EXPECT_EQ(vc->formatType(), gesture.acts ? FormatType::PNG : FormatType::JPG);
+        EXPECT_EQ(vc->bottomView()->isVisible(), !gesture.acts);
+    }
+}
+
 TEST_F(ExportVCTest, ClosingTheSheetKeepsTheChoiceAndItsLabel)
 {
     open();
@@ -293,7 +348,9 @@ TEST_F(ExportVCTest, ShareSheetAsksForReviewOnlyWhenAnActivityWasCompleted)
         EXPECT_EQ(item.imageData, expectedEncoding(FormatType::JPG, QualityType::Low));
 
         const int before = review.requests();
+        const int successes = review.successes();
         ASSERT_TRUE(shareSheet.finish(completed));
+        EXPECT_EQ(review.successes(), successes + (completed ? 1 : 0));
         // The request is queued, never made inside the sheet's completion.
         EXPECT_EQ(review.requests(), before);
         drainEvents();

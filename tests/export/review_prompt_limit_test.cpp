@@ -1,4 +1,5 @@
 #include "platform/services/review_prompt_limit.h"
+#include "platform/services/review_prompt_policy.h"
 
 #include "platform/screens/dialog_store_review.h"
 #include "platform/system/user_defaults.h"
@@ -82,26 +83,91 @@ QList<QDialog *> shownPrompts()
     return prompts;
 }
 
-TEST_F(ReviewPromptLimitTest, DialogPromptShowsOnlyWhenTheLimitAllows)
+TEST_F(ReviewPromptLimitTest, RequestsAreShownAfterTheThirdSuccessAndNotOnTheFirstDay)
+{
+    struct Case {
+        const char *name;
+        int daysInUse;  // since the first day of use
+        int successes;
+        QList<int> shownDaysAgo;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"first day, three successes", 0, 3, {}, false},
+        {"first day, five successes", 0, 5, {}, false},
+        {"second day, two successes", 1, 2, {}, false},
+        {"second day, three successes", 1, 3, {}, true},
+        {"many successes count as three", 40, 9, {}, true},
+        {"shown three days ago", 40, 3, {3}, false},
+        {"shown three times this year", 300, 3, {200, 100, 50}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &key : {ReviewPromptLimit::DatesKey, ReviewPromptPolicy::SuccessesKey,
+                                   ReviewPromptPolicy::FirstUseKey})
+            defaults.remove(key);
+        const QDateTime now = Now.addDays(c.daysInUse);
+        ReviewPromptPolicy policy(defaults);
+        policy.noteUse(Now);
+        policy.noteUse(now); // only the first day counts
+        for (int i = 0; i < c.successes; ++i)
+            policy.noteSuccess();
+        for (const int days : c.shownDaysAgo)
+            policy.recordPrompt(now.addDays(-days));
+        EXPECT_EQ(policy.mayPromptOnRequest(now), c.allowed);
+    }
+}
+
+TEST_F(ReviewPromptLimitTest, SuccessesAndTheFirstDayOutliveTheProcess)
+{
+    {
+        ReviewPromptPolicy policy(defaults);
+        policy.noteUse(Now);
+        policy.noteSuccess();
+        policy.noteSuccess();
+    }
+    ReviewPromptPolicy next(defaults);
+    EXPECT_EQ(next.firstUse(), Now.toLocalTime().date());
+    EXPECT_EQ(next.successes(), 2);
+    EXPECT_FALSE(next.mayPromptOnRequest(Now.addDays(2)));
+    next.noteSuccess();
+    EXPECT_TRUE(next.mayPromptOnRequest(Now.addDays(2)));
+
+    defaults.setValue(ReviewPromptPolicy::SuccessesKey, QStringLiteral("lots"));
+    EXPECT_EQ(next.successes(), 0);
+}
+
+TEST_F(ReviewPromptLimitTest, DialogPromptFollowsThePolicyUnlessAskedForExplicitly)
 {
     QDateTime clock = Now;
     DialogStoreReview review(defaults, QString(), [&] { return clock; });
+    const auto dismissShown = [] {
+        ASSERT_EQ(shownPrompts().size(), 1);
+        shownPrompts().first()->reject();
+        test::drainEvents();
+    };
 
+    // A first export screen, before anything was exported: no prompt.
     review.requestReview(nullptr);
-    ASSERT_EQ(shownPrompts().size(), 1);
-    shownPrompts().first()->reject();
-    test::drainEvents();
+    EXPECT_TRUE(shownPrompts().isEmpty());
+    for (int i = 0; i < 3; ++i)
+        review.noteSuccess();
+    review.requestReview(nullptr);
+    EXPECT_TRUE(shownPrompts().isEmpty()) << "never on the first day of use";
 
+    // "Rate us" always shows it, and it counts against the limits.
+    review.requestReviewExplicitly(nullptr);
+    dismissShown();
     clock = Now.addDays(3);
     review.requestReview(nullptr);
     EXPECT_TRUE(shownPrompts().isEmpty());
+    review.requestReviewExplicitly(nullptr);
+    dismissShown();
 
-    clock = Now.addDays(8);
+    clock = Now.addDays(11);
     review.requestReview(nullptr);
-    ASSERT_EQ(shownPrompts().size(), 1);
-    shownPrompts().first()->reject();
-    test::drainEvents();
-    EXPECT_EQ(limit.promptDates().size(), 2);
+    dismissShown();
+    EXPECT_EQ(limit.promptDates().size(), 3);
 }
 
 } // namespace

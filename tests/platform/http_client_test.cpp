@@ -252,6 +252,74 @@ TEST_F(HttpClientTest, StreamOverTheCapIsCutOffAtOnce)
     EXPECT_LT(chunkedSent.load(), total / 4);
 }
 
+// The app's thread may be busy (decoding, painting) while a body streams in. The network thread
+// must not read ahead of it without bound: with the app not reading, the server soon finds the
+// connection full, and the cap still holds once the app reads again.
+TEST(HttpClientReadAhead, EndlessBodyWithoutLengthIsNotReadAheadOfABusyApp)
+{
+    constexpr size_t readAheadLimit = 64u * 1024 * 1024;
+    constexpr qint64 cap = 32 * 1024;
+    std::mutex mutex;
+    std::condition_variable progressed;
+    size_t sent = 0;
+    bool ended = false;
+
+    LoopbackServer server;
+    // A write that waits this long means the client stopped reading.
+    server.setWriteTimeout(1s);
+    server.get("/endless", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream",
+            [&](size_t, httplib::DataSink &sink) {
+                const std::string piece(64 * 1024, 'e');
+                const bool written = sink.write(piece.data(), piece.size());
+                std::lock_guard lock(mutex);
+                if (written)
+                    sent += piece.size();
+                progressed.notify_all();
+                return written && sent < 4 * readAheadLimit;
+            },
+            [&](bool) {
+                std::lock_guard lock(mutex);
+                ended = true;
+                progressed.notify_all();
+            });
+    });
+    ASSERT_TRUE(server.start());
+
+    HttpClient client;
+    HttpRequest request;
+    request.url = server.url(QStringLiteral("/endless"));
+    request.maxBytes = cap;
+    std::optional<Result<HttpResponse>> outcome;
+    client.send(request, &client, [&](Result<HttpResponse> result) { outcome = result; });
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return sent > 0;
+    }));
+
+    // The app's thread is busy: no event of the client runs until the server stalls or the
+    // network thread has taken far more than any buffer needs.
+    size_t sentWhileBusy = 0;
+    {
+        std::unique_lock lock(mutex);
+        progressed.wait_for(lock, 30s, [&] { return ended || sent >= readAheadLimit; });
+        sentWhileBusy = sent;
+    }
+    EXPECT_LT(sentWhileBusy, readAheadLimit) << "read ahead while the app was busy";
+
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000));
+    ASSERT_FALSE(outcome->ok());
+    EXPECT_TRUE(outcome->error().message.contains(u"larger than the limit of 32 KiB"))
+        << outcome->error().message.toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return ended;
+    }, 30000));
+    std::lock_guard lock(mutex);
+    EXPECT_LT(sent, size_t(16 * 1024 * 1024)) << "the server sent " << sent << " bytes";
+}
+
 TEST_F(HttpClientTest, StreamedPiecesArriveBeforeTheEnd)
 {
     QByteArray pieces;

@@ -2,6 +2,7 @@
 
 #include "wait.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QWidget>
 
@@ -59,18 +60,34 @@ TEST_F(ProgressOverlayTest, OneOverlayCoversTheWidgetAndTakesItsInput)
 
 TEST_F(ProgressOverlayTest, CallsForAWidgetThatIsGoneDoNothing)
 {
+    // The view's own overlay, which calls for other widgets must leave alone.
+    ProgressOverlay::show(&view);
+    drainEvents();
+    ASSERT_TRUE(ProgressOverlay::isShown(&view));
+    const auto viewChildren = view.findChildren<QWidget *>();
+    const auto windows = QApplication::topLevelWidgets().size();
+
+    // Shown for a widget deleted before the call ran.
     auto *doomed = new QWidget(&view);
     ProgressOverlay::show(doomed);
     delete doomed;
     drainEvents();
 
+    // Hidden for a widget deleted before the call ran, while its overlay was up.
     auto *shown = new QWidget(&view);
     ProgressOverlay::show(shown);
     drainEvents();
+    ASSERT_TRUE(ProgressOverlay::isShown(shown));
     ProgressOverlay::hide(shown);
     delete shown;
     drainEvents();
+
     ProgressOverlay::show(nullptr);
     ProgressOverlay::hide(nullptr);
-    EXPECT_FALSE(ProgressOverlay::isShown(nullptr));
+    drainEvents();
+
+    EXPECT_EQ(view.findChildren<QWidget *>(), viewChildren);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows) << "no overlay of its own window";
+    EXPECT_TRUE(ProgressOverlay::isShown(&view));
+    EXPECT_NE(view.childAt(button->geometry().center()), button);
 }

@@ -33,6 +33,11 @@ void LoopbackServer::post(const std::string &pattern, Handler handler)
     m_server->Post(pattern, counted(std::move(handler)));
 }
 
+void LoopbackServer::setWriteTimeout(std::chrono::milliseconds timeout)
+{
+    m_server->set_write_timeout(timeout);
+}
+
 bool LoopbackServer::start()
 {
     m_port = m_server->bind_to_any_port("127.0.0.1");

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
 
     void get(const std::string &pattern, Handler handler);
     void post(const std::string &pattern, Handler handler);
+    // How long a handler's write may wait for a client that reads nothing before the server gives
+    // up on the connection; before start().
+    void setWriteTimeout(std::chrono::milliseconds timeout);
     // Starts listening; false when no port could be bound.
     bool start();
 

@@ -83,6 +83,32 @@ bool AppDelegate::openTemplate(const QString &catName, qint64 number)
     return false;
 }
 
+void AppDelegate::handleArguments(const QStringList &arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--open") && i + 2 < arguments.size()) {
+            bool isNumber = false;
+            const qint64 number = arguments[i + 2].toLongLong(&isNumber);
+            if (isNumber)
+                openTemplate(arguments[i + 1], number);
+            i += 2;
+            continue;
+        }
+        if (argument.startsWith(QLatin1String("--")))
+            continue;
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            openUrl(url);
+    }
+    if (m_window) {
+        if (m_window->isMinimized())
+            m_window->showNormal();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+}
+
 PersistentContainer &AppDelegate::persistentContainer()
 {
     if (!m_persistentContainer) {

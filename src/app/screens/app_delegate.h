@@ -32,6 +32,10 @@ public:
     // Pushes the editor for a shipped template on the Templates tab, as the browser opens it;
     // false when the window has no such tab.
     bool openTemplate(const QString &catName, qint64 number);
+    // Acts on the arguments of a start (this one's, or a later one's that handed them over):
+    // "--open CATNAME N" opens that template, an address is opened with openUrl, other options
+    // are left to whoever reads them. The window is brought to the front.
+    void handleArguments(const QStringList &arguments);
 
     // Created and loaded on first use. If the store cannot be opened the failure is reported and
     // the app keeps running; the file on disk is left as it is and the context reports errors.

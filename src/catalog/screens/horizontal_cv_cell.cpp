@@ -56,6 +56,8 @@ HorizontalCVCell::HorizontalCVCell(QWidget *parent)
     m_loaderImagerview->setFixedSize(LoaderSize, LoaderSize);
     m_loaderImagerview->setPixmap(loaderPicture(devicePixelRatioF()));
     m_loaderImagerview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void HorizontalCVCell::fill(ImageLoader &loader, const std::optional<QUrl> &url)
@@ -64,6 +66,13 @@ void HorizontalCVCell::fill(ImageLoader &loader, const std::optional<QUrl> &url)
     m_loader = &loader;
     m_url = url;
     m_requested = false;
+    m_loading = false;
+    m_failures = 0;
+    m_retryDelay = {};
+    m_retryTimer.stop();
+    disconnect(m_networkWatch);
+    m_networkWatch = connect(&loader, &ImageLoader::networkReturned, this,
+                             &HorizontalCVCell::retryNow);
     m_thumbnailImage = QImage();
     m_scaled = QPixmap();
     m_loaderImagerview->show();
@@ -72,15 +81,45 @@ void HorizontalCVCell::fill(ImageLoader &loader, const std::optional<QUrl> &url)
 
 void HorizontalCVCell::request()
 {
-    if (m_requested || !m_url || !m_loader)
+    if (m_loading || !m_thumbnailImage.isNull() || !m_url || !m_loader || size().isEmpty())
         return;
+    if (m_failures > 0 && !m_retryAt.hasExpired()) {
+        if (!m_retryTimer.isActive())
+            m_retryTimer.start(std::chrono::milliseconds(m_retryAt.remainingTime()));
+        return;
+    }
     m_requested = true;
+    m_loading = true;
     const quint64 fill = m_fillNumber;
-    m_loader->load(*m_url, this, [this, fill](const Result<QImage> &image) {
-        // A failed load leaves the indicator: the next fill of the cell is the only retry.
-        if (fill == m_fillNumber && image)
-            display(*image);
-    });
+    m_loader->load(*m_url, size() * devicePixelRatioF(), this,
+                   [this, fill](const Result<QImage> &image) {
+                       if (fill != m_fillNumber)
+                           return;
+                       m_loading = false;
+                       if (image)
+                           display(*image);
+                       else
+                           failed();
+                   });
+}
+
+// The indicator stays; the picture is asked for again on the first paint after the delay.
+void HorizontalCVCell::failed()
+{
+    ++m_failures;
+    m_retryDelay = m_failures == 1 ? FirstRetryDelay
+                                   : std::min(m_retryDelay * 2, LongestRetryDelay);
+    m_retryAt = QDeadlineTimer(m_retryDelay);
+    m_retryTimer.start(m_retryDelay);
+}
+
+void HorizontalCVCell::retryNow()
+{
+    if (m_failures == 0 || m_loading)
+        return;
+    m_retryAt = QDeadlineTimer(std::chrono::milliseconds(0));
+    m_retryTimer.stop();
+    update();
 }
 
 void HorizontalCVCell::display(const QImage &image)

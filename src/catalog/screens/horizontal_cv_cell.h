@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
 
 class QLabel;
@@ -15,11 +18,15 @@ class ImageLoader;
 
 // One thumbnail of a category's strip: the picture in a rounded, thinly bordered frame, and a
 // loading indicator that stays until a picture has arrived. The picture is asked for when the
-// cell is first painted, so cells that never come into sight cost no request.
+// cell is first painted, so cells that never come into sight cost no request. A failed picture
+// is asked for again when the cell is painted after a delay that doubles with each failure, so
+// only cells in sight retry, and at once when the network comes back.
 class HorizontalCVCell : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal CornerRadius = 8;
+    static constexpr std::chrono::milliseconds FirstRetryDelay{1000};
+    static constexpr std::chrono::milliseconds LongestRetryDelay{60000};
     static QColor borderColor();
 
     explicit HorizontalCVCell(QWidget *parent = nullptr);
@@ -33,6 +40,10 @@ public:
     std::optional<QUrl> address() const { return m_url; }
     // Whether the picture of the current fill has been asked for.
     bool isRequested() const { return m_requested; }
+    // Failed loads since the last fill, and the wait after the last of them.
+    int failures() const { return m_failures; }
+    std::chrono::milliseconds retryDelay() const { return m_retryDelay; }
+    bool isRetryDue() const { return m_failures > 0 && m_retryAt.hasExpired(); }
 
 signals:
     void tapped();
@@ -45,6 +56,8 @@ protected:
 
 private:
     void request();
+    void failed();
+    void retryNow();
     void display(const QImage &image);
     void scalePicture();
 
@@ -54,6 +67,13 @@ private:
     ImageLoader *m_loader = nullptr;
     std::optional<QUrl> m_url;
     bool m_requested = false;
+    bool m_loading = false;
+    int m_failures = 0;
+    std::chrono::milliseconds m_retryDelay{0};
+    QDeadlineTimer m_retryAt;
+    // Repaints the cell when a retry is due; the paint only happens while the cell is in sight.
+    QTimer m_retryTimer;
+    QMetaObject::Connection m_networkWatch;
     bool m_pressed = false;
     // Answers for an earlier fill are dropped: the cell may have been filled again meanwhile.
     quint64 m_fillNumber = 0;

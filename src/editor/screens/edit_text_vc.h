@@ -29,6 +29,10 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
+    // The text view's words exactly as typed: no-break spaces, line separators and the paragraph
+    // separators of the text it was given are kept.
+    QString typedText() const;
+
     void saveBtnPressed();
     void cancelBtnPressed();
 

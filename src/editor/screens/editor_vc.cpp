@@ -447,6 +447,11 @@ QImage EditorVC::renderSnapshot() const
 
 void EditorVC::exportbtnPressed()
 {
+    // The card is exported with its picture, not before it has arrived.
+    if (m_isBackgroundLoading) {
+        m_isExportWaiting = true;
+        return;
+    }
     deselectAll();
     m_exportImage = renderSnapshot();
     const Storyboard *board = storyboard();

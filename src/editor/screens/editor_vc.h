@@ -247,6 +247,9 @@ private:
     BackgroundOptionsVC *m_backgroundOptionsVC = nullptr;
 
     bool m_isTemplateLoaded = false;
+    // A background picture (source 2) is on its way; an export asked for meanwhile waits for it.
+    bool m_isBackgroundLoading = false;
+    bool m_isExportWaiting = false;
     bool m_isJsonTypeTemplate = true;
     TemplateType m_templateType = TemplateType::Invitation;
     std::optional<QString> m_thumbnailUrl;

@@ -4,6 +4,7 @@
 
 #include "editor_vc.h"
 
+#include "editor/card_painter.h"
 #include "editor/screens/custom_image_view.h"
 #include "editor/screens/custom_label.h"
 #include "platform/system/undo_manager.h"
@@ -95,7 +96,8 @@ void EditorVC::changeShapeColor(const QColor &color)
 {
     const std::optional<quint64> id = selectedId(CustomImageView::Type);
     CardElement *element = id ? mutableRecord(*id) : nullptr;
-    if (!element || element->picture.isEmpty())
+    // A picture that shows nothing stays as it is: a step for it would change nothing visible.
+    if (!element || !CardPainter::showsPicture(element->picture))
         return;
     // The step puts back the picture as it is now (its rendering mode), never the tint: undoing
     // shows a never-tinted picture in its own colours and a tinted one in the newest tint.

@@ -13,6 +13,8 @@
 #include "platform/net/http_client.h"
 #include "platform/screens/progress_overlay.h"
 
+#include <utility>
+
 namespace velloria {
 
 void EditorVC::loadTemplate()
@@ -51,18 +53,29 @@ void EditorVC::loadJsonTemplate()
 
 void EditorVC::loadBackgroundPicture(const QString &address)
 {
+    if (m_isBackgroundLoading)
+        return;
     const std::optional<QUrl> url = AssetAddresses::toUrl(address);
     if (!url)
         return;
+    m_isBackgroundLoading = true;
+    ProgressOverlay::show(this);
     // Read without holding up the screen; the answer is dropped once the editor is gone.
     m_http.get(*url, this, [this](Result<HttpResponse> response) {
-        if (!response || !response->isSuccess())
-            return;
-        const QImage image = QImage::fromData(response->body);
-        if (image.isNull())
-            return;
-        m_card.background.picture = Picture{QString(), image, false};
-        refreshBackground();
+        m_isBackgroundLoading = false;
+        ProgressOverlay::hide(this);
+        const QImage image = response && response->isSuccess()
+            ? QImage::fromData(response->body)
+            : QImage();
+        if (!image.isNull()) {
+            // Loaded once: coming back on screen must not cover a background the person has
+            // changed since, while the history still holds that change.
+            m_isTemplateLoaded = true;
+            m_card.background.picture = Picture{QString(), image, false};
+            refreshBackground();
+        }
+        if (std::exchange(m_isExportWaiting, false))
+            exportbtnPressed();
     });
 }
 

@@ -79,11 +79,21 @@ void ExportCollectionViewCell::resizeEvent(QResizeEvent *event)
     arrange();
 }
 
+void ExportCollectionViewCell::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = true;
+    event->accept();
+}
+
 void ExportCollectionViewCell::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
-    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool tapped = m_leftPressed && rect().contains(event->position().toPoint());
+    m_leftPressed = false;
+    if (tapped)
+        emit this->tapped();
 }
 
 void ExportCollectionViewCell::arrange()

@@ -9,7 +9,7 @@ namespace velloria {
 class CornerView;
 
 // One row of the export chooser: a rounded background with the name, a description under it and
-// the mark of the current choice on the right. A tap emits tapped().
+// the mark of the current choice on the right. A left click that ends inside emits tapped().
 class ExportCollectionViewCell : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +36,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -47,6 +48,8 @@ private:
     QLabel *m_selectedIconImageView;
     int m_nameTopConstraint = 0;
     bool m_selectedLook = false;
+    // A tap is a left press and a left release inside the row.
+    bool m_leftPressed = false;
 };
 
 } // namespace velloria

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -226,22 +227,39 @@ void ExportVC::viewWillAppear(bool animated)
 
 bool ExportVC::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+    const bool isTile = watched == m_chooseFormatView || watched == m_chooseImageQualityView
+        || watched == m_saveView || watched == m_shareView;
+    if (!isTile)
         return Screen::eventFilter(watched, event);
-    // The press is taken too, so the release comes back to the same view.
-    if (event->type() == QEvent::MouseButtonRelease) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Taken, so the release comes back to the same view.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_pressedTile = static_cast<QWidget *>(watched);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        const bool tapped = m_pressedTile == watched
+            && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint());
+        m_pressedTile = nullptr;
+        if (!tapped)
+            return true;
         if (watched == m_chooseFormatView)
             handleChooseFormatViewTap();
         else if (watched == m_chooseImageQualityView)
             handleChooseImageQualityViewTap();
         else if (watched == m_saveView)
             handleSaveViewTap();
-        else if (watched == m_shareView)
-            handleShareViewTap();
         else
-            return Screen::eventFilter(watched, event);
+            handleShareViewTap();
+        return true;
     }
-    return true;
+    default:
+        return Screen::eventFilter(watched, event);
+    }
 }
 
 void ExportVC::resizeEvent(QResizeEvent *event)
@@ -435,6 +453,7 @@ void ExportVC::imageDidFinishSaving(const std::optional<Error> &error)
             this, Alert{tr("Error"), tr("Please try again."), {AlertAction{tr("OK")}}});
         return;
     }
+    m_services.storeReview.noteSuccess();
     QPointer<ExportVC> self(this);
     m_services.alerts.present(this, Alert{tr("Saved"), tr("Succesfully saved to photos."),
                                           {AlertAction{tr("Ok"), AlertAction::Style::Default,
@@ -452,8 +471,10 @@ void ExportVC::handleShareViewTap()
     QPointer<ExportVC> self(this);
     m_services.shareSheet.present(this, ShareItem::image(rendered->encoded, rendered->suffix),
                                   [self](bool completed) {
-                                      if (completed && self)
-                                          self->requestReviewLater();
+                                      if (!completed || !self)
+                                          return;
+                                      self->m_services.storeReview.noteSuccess();
+                                      self->requestReviewLater();
                                   });
 }
 

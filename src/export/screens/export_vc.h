@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 
 #include <optional>
 
@@ -134,6 +135,8 @@ private:
     QWidget *m_collectionViewExportSetting;
     QVBoxLayout *m_listLayout;
     QList<ExportCollectionViewCell *> m_cells;
+    // The tile or chooser a left press began on; only a release on it acts.
+    QPointer<QWidget> m_pressedTile;
 };
 
 } // namespace velloria

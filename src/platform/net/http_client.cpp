@@ -14,6 +14,9 @@ namespace velloria {
 
 namespace {
 
+// What the network may read ahead of the app, per request.
+constexpr qint64 ReadBufferBytes = 64 * 1024;
+
 // The host and port of an address, or the file it names: what a person needs to see in a message.
 QString place(const QUrl &url)
 {
@@ -155,7 +158,8 @@ private:
     {
         if (m_failure)
             return;
-        const QByteArray chunk = m_reply->readAll();
+        // One byte past the cap is enough to know it is passed, however much a file offers.
+        const QByteArray chunk = m_reply->read(m_maxBytes - m_received + 1);
         if (chunk.isEmpty())
             return;
         m_received += chunk.size();
@@ -361,6 +365,9 @@ void HttpClient::start(const HttpRequest &request, QObject *context, const QStri
         reply = m_manager.put(networkRequest, request.body);
     else
         reply = m_manager.sendCustomRequest(networkRequest, method, request.body);
+    // Qt's network thread reads ahead of the app without bound unless told otherwise: while the
+    // app's thread is busy, a body without a length would pile up far past the cap.
+    reply->setReadBufferSize(ReadBufferBytes);
     new Transfer(reply, request, owner, filePath, std::move(done), &m_manager);
 }
 

@@ -1,10 +1,15 @@
 #include "platform/net/image_loader.h"
 
+#include "platform/net/scaled_image_decoder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
+#include <QNetworkInformation>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace velloria {
 
@@ -12,9 +17,16 @@ Q_LOGGING_CATEGORY(lcImages, "velloria.images")
 
 namespace {
 
+using Decodings = QList<QPair<QSize, ScaledImageDecoder::Decoded>>;
+
 QString keyOf(const QUrl &url)
 {
     return url.toString(QUrl::FullyEncoded);
+}
+
+QString keyOf(const QUrl &url, const QSize &size)
+{
+    return QStringLiteral("%1 %2x%3").arg(keyOf(url)).arg(size.width()).arg(size.height());
 }
 
 // file: pictures are on disk already.
@@ -24,33 +36,73 @@ bool usesDiskCache(const QUrl &url)
     return scheme == u"http" || scheme == u"https";
 }
 
+Result<QImage> resultOf(const QUrl &url, const QSize &size,
+                        const ScaledImageDecoder::Decoded &decoded)
+{
+    switch (decoded.problem) {
+    case ScaledImageDecoder::Problem::None:
+        return decoded.image;
+    case ScaledImageDecoder::Problem::TooLarge:
+        return Error{QStringLiteral("The picture at %1 is %2 x %3 pixels, far larger than the "
+                                    "%4 x %5 it is shown at.")
+                         .arg(url.toDisplayString())
+                         .arg(decoded.fullSize.width())
+                         .arg(decoded.fullSize.height())
+                         .arg(size.width())
+                         .arg(size.height())};
+    case ScaledImageDecoder::Problem::NotAPicture:
+        break;
+    }
+    return Error{QStringLiteral("The data at %1 is not a picture that can be shown.")
+                     .arg(url.toDisplayString())};
+}
+
+bool allNotPictures(const Decodings &decodings)
+{
+    return std::all_of(decodings.begin(), decodings.end(), [](const auto &decoding) {
+        return decoding.second.problem == ScaledImageDecoder::Problem::NotAPicture;
+    });
+}
+
 } // namespace
 
 ImageLoader::ImageLoader(HttpClient &http, QString cacheDir, qint64 memoryBytes, QObject *parent)
     : QObject(parent), m_http(http), m_cacheDir(std::move(cacheDir)), m_memory(memoryBytes)
 {
+    // Where the platform has no reachability backend, failed pictures wait for their delay.
+    if (QNetworkInformation::loadDefaultBackend()) {
+        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+                [this](QNetworkInformation::Reachability reachability) {
+                    if (reachability == QNetworkInformation::Reachability::Online)
+                        noticeNetworkReturned();
+                });
+    }
 }
 
-void ImageLoader::load(const QUrl &url, QObject *context, Done done)
+void ImageLoader::load(const QUrl &url, const QSize &size, QObject *context, Done done)
 {
     QObject *owner = context ? context : this;
-    const QString key = keyOf(url);
-    if (const QImage *image = m_memory.object(key)) {
+    if (const QImage *image = m_memory.object(keyOf(url, size))) {
         QMetaObject::invokeMethod(owner, [done = std::move(done), image = *image] { done(image); },
                                   Qt::QueuedConnection);
         return;
     }
-    QList<Waiter> &waiters = m_waiting[key];
-    waiters.append({owner, std::move(done)});
+    QList<Waiter> &waiters = m_waiting[keyOf(url)];
+    waiters.append({owner, size, std::move(done)});
     // The first asker starts the work, from the event loop so that a disk hit also answers later.
     if (waiters.size() == 1)
         QMetaObject::invokeMethod(this, [this, url] { fetch(url); }, Qt::QueuedConnection);
 }
 
-QImage ImageLoader::cachedImage(const QUrl &url) const
+QImage ImageLoader::cachedImage(const QUrl &url, const QSize &size) const
 {
-    const QImage *image = m_memory.object(keyOf(url));
+    const QImage *image = m_memory.object(keyOf(url, size));
     return image ? *image : QImage();
+}
+
+void ImageLoader::noticeNetworkReturned()
+{
+    emit networkReturned();
 }
 
 void ImageLoader::fetch(const QUrl &url)
@@ -58,58 +110,124 @@ void ImageLoader::fetch(const QUrl &url)
     if (usesDiskCache(url)) {
         QFile file(diskPath(url));
         if (file.open(QIODevice::ReadOnly)) {
-            const QImage image = QImage::fromData(file.readAll());
-            if (!image.isNull()) {
-                remember(keyOf(url), image);
-                finish(keyOf(url), image);
-                return;
-            }
-            qCWarning(lcImages) << "Removed a damaged cached picture for" << url;
+            if (file.size() <= MaxPictureBytes)
+                return decode(url, file.read(MaxPictureBytes), true);
+            qCWarning(lcImages) << "Removed an oversized cached picture for" << url;
             file.remove();
         }
     }
-    m_http.get(url, this, [this, url](const Result<HttpResponse> &response) {
+    download(url);
+}
+
+void ImageLoader::download(const QUrl &url)
+{
+    HttpRequest request;
+    request.url = url;
+    request.maxBytes = MaxPictureBytes;
+    m_http.send(request, this, [this, url](const Result<HttpResponse> &response) {
         downloaded(url, response);
     });
 }
 
 void ImageLoader::downloaded(const QUrl &url, const Result<HttpResponse> &response)
 {
-    const QString key = keyOf(url);
     if (!response)
-        return finish(key, response.error());
+        return fail(url, response.error());
     if (!response->isSuccess())
-        return finish(key, response->statusError());
-    const QImage image = QImage::fromData(response->body);
-    if (image.isNull())
-        return finish(key, Error{QStringLiteral("The data at %1 is not a picture that can be "
-                                                "shown.")
-                                     .arg(url.toDisplayString())});
-    remember(key, image);
-    if (usesDiskCache(url)) {
-        QSaveFile file(diskPath(url));
-        const bool stored = QDir().mkpath(m_cacheDir) && file.open(QIODevice::WriteOnly)
-                            && file.write(response->body) == response->body.size() && file.commit();
-        if (!stored)
-            qCWarning(lcImages) << "Could not keep the picture for" << url << "in"
-                                << m_cacheDir << ":" << file.errorString();
+        return fail(url, response->statusError());
+    decode(url, response->body, false);
+}
+
+void ImageLoader::decode(const QUrl &url, const QByteArray &bytes, bool fromDisk)
+{
+    QList<QSize> sizes;
+    for (const Waiter &waiter : std::as_const(m_waiting[keyOf(url)])) {
+        if (!sizes.contains(waiter.size))
+            sizes.append(waiter.size);
     }
-    finish(key, image);
+    auto *watcher = new QFutureWatcher<Decodings>(this);
+    connect(watcher, &QFutureWatcher<Decodings>::finished, this,
+            [this, watcher, url, bytes, fromDisk] {
+                const Decodings decodings = watcher->result();
+                watcher->deleteLater();
+                if (fromDisk && allNotPictures(decodings)) {
+                    qCWarning(lcImages) << "Removed a damaged cached picture for" << url;
+                    QFile::remove(diskPath(url));
+                    return download(url);
+                }
+                Results results;
+                bool anyPicture = false;
+                for (const auto &[size, decoded] : decodings) {
+                    results.append({size, resultOf(url, size, decoded)});
+                    anyPicture = anyPicture || decoded.problem == ScaledImageDecoder::Problem::None;
+                }
+                if (!fromDisk && anyPicture && usesDiskCache(url))
+                    store(url, bytes);
+                finish(url, bytes, results);
+            });
+    watcher->setFuture(QtConcurrent::run([bytes, sizes] {
+        Decodings decodings;
+        for (const QSize &size : sizes)
+            decodings.append({size, ScaledImageDecoder::decode(bytes, size)});
+        return decodings;
+    }));
 }
 
-void ImageLoader::remember(const QString &key, const QImage &image)
+void ImageLoader::finish(const QUrl &url, const QByteArray &bytes, const Results &results)
 {
-    m_memory.insert(key, new QImage(image), image.sizeInBytes());
+    for (const auto &[size, image] : results) {
+        if (image)
+            m_memory.insert(keyOf(url, size), new QImage(*image), image->sizeInBytes());
+    }
+    QList<Waiter> ready = m_waiting.take(keyOf(url));
+    // Asked for at a size that was not being decoded yet: the same bytes serve them next.
+    QList<Waiter> later;
+    for (auto it = ready.begin(); it != ready.end();) {
+        const auto decoded = std::find_if(results.begin(), results.end(), [&](const auto &result) {
+            return result.first == it->size;
+        });
+        if (decoded == results.end()) {
+            later.append(std::move(*it));
+            it = ready.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!later.isEmpty()) {
+        m_waiting.insert(keyOf(url), later);
+        decode(url, bytes, true);
+    }
+    // Only locals from here on: a callback may destroy the loader or another waiter's context.
+    for (const Waiter &waiter : std::as_const(ready)) {
+        if (!waiter.context)
+            continue;
+        for (const auto &[size, image] : results) {
+            if (size == waiter.size) {
+                waiter.done(image);
+                break;
+            }
+        }
+    }
 }
 
-void ImageLoader::finish(const QString &key, const Result<QImage> &result)
+void ImageLoader::fail(const QUrl &url, const Error &error)
 {
-    const QList<Waiter> waiters = m_waiting.take(key);
+    const QList<Waiter> waiters = m_waiting.take(keyOf(url));
     // Only locals from here on: a callback may destroy the loader or another waiter's context.
     for (const Waiter &waiter : waiters) {
         if (waiter.context)
-            waiter.done(result);
+            waiter.done(error);
     }
+}
+
+void ImageLoader::store(const QUrl &url, const QByteArray &bytes)
+{
+    QSaveFile file(diskPath(url));
+    const bool stored = QDir().mkpath(m_cacheDir) && file.open(QIODevice::WriteOnly)
+                        && file.write(bytes) == bytes.size() && file.commit();
+    if (!stored)
+        qCWarning(lcImages) << "Could not keep the picture for" << url << "in" << m_cacheDir
+                            << ":" << file.errorString();
 }
 
 QString ImageLoader::diskPath(const QUrl &url) const

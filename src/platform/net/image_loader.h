@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -15,35 +17,56 @@
 
 namespace velloria {
 
-// Pictures by URL for thumbnails and backgrounds: a memory cache, a disk cache of http(s) pictures
-// in a folder (one file per URL), and one download per URL however many ask for it at once.
+// Pictures by URL for thumbnails and backgrounds, each at the size it is drawn: a memory cache of
+// the scaled copies, a disk cache of the http(s) pictures as served (one file per URL), and one
+// download per URL however many ask for it at once. Pictures are decoded off the main thread, and
+// one far larger than its place needs is refused before it is decoded.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(Result<QImage>)>;
     static constexpr qint64 DefaultMemoryBytes = 64 * 1024 * 1024;
+    // A picture file larger than this is not read, from the network or the disk cache.
+    static constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 
     // `http` must outlive the loader; `cacheDir` is created when the first picture is stored.
     ImageLoader(HttpClient &http, QString cacheDir, qint64 memoryBytes = DefaultMemoryBytes,
                 QObject *parent = nullptr);
 
-    // `done` always runs later, and only while `context` lives (a null context means the loader).
-    // A status other than 2xx, bytes that are not a picture and transport failures are errors,
-    // and are not cached: the next load asks again.
-    void load(const QUrl &url, QObject *context, Done done);
-    // The picture if it is in memory now, else a null image; for cells that paint at once.
-    QImage cachedImage(const QUrl &url) const;
+    // `size` is where the picture is drawn, in device pixels; the image handed over covers it
+    // (aspect kept, never enlarged). `done` always runs later, and only while `context` lives (a
+    // null context means the loader). A status other than 2xx, bytes that are not a picture, a
+    // picture far larger than `size` and transport failures are errors, and are not cached: the
+    // next load asks again.
+    void load(const QUrl &url, const QSize &size, QObject *context, Done done);
+    // The picture if it is in memory at that size now, else a null image; for views that paint at
+    // once.
+    QImage cachedImage(const QUrl &url, const QSize &size) const;
+
+    // Told by the app when the network is reachable again, so failed pictures can be asked for
+    // at once.
+    void noticeNetworkReturned();
+
+signals:
+    void networkReturned();
 
 private:
     struct Waiter {
         QPointer<QObject> context;
+        QSize size;
         Done done;
     };
 
+    using Results = QList<QPair<QSize, Result<QImage>>>;
+
     void fetch(const QUrl &url);
+    void download(const QUrl &url);
     void downloaded(const QUrl &url, const Result<HttpResponse> &response);
-    void remember(const QString &key, const QImage &image);
-    void finish(const QString &key, const Result<QImage> &result);
+    // Decodes `bytes` at every size its waiters need, on the thread pool.
+    void decode(const QUrl &url, const QByteArray &bytes, bool fromDisk);
+    void finish(const QUrl &url, const QByteArray &bytes, const Results &results);
+    void fail(const QUrl &url, const Error &error);
+    void store(const QUrl &url, const QByteArray &bytes);
     QString diskPath(const QUrl &url) const;
 
     HttpClient &m_http;

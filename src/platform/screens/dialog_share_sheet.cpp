@@ -1,6 +1,7 @@
 #include "dialog_share_sheet.h"
 
 #include "platform/screens/screen.h"
+#include "platform/system/output_file.h"
 #include "platform/system/paths.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -15,7 +17,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QProcess>
-#include <QSaveFile>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -53,10 +54,8 @@ Result<QString> DialogShareSheet::fileFor(const ShareItem &item) const
     if (Paths::ensured(m_shareDir).isEmpty())
         return Error{tr("Could not create %1.").arg(m_shareDir)};
     const QString path = m_shareDir + QStringLiteral("/Velloria.") + item.imageSuffix.toLower();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(item.imageData) != item.imageData.size()
-        || !file.commit())
-        return Error{file.errorString()};
+    if (std::optional<Error> error = OutputFile::save(path, item.imageData))
+        return *error;
     return path;
 }
 
@@ -161,13 +160,14 @@ void DialogShareSheet::saveAs(QWidget *over, const QString &path,
     dialog->setDefaultSuffix(QFileInfo(path).suffix());
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [path, done](const QString &to) {
         QFile from(path);
-        QSaveFile target(to);
-        const bool ok = from.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly)
-                        && target.write(from.readAll()) == from.size() && target.commit();
-        if (!ok)
-            qWarning("Saving %s failed: %s", qUtf8Printable(to),
-                     qUtf8Printable(target.errorString()));
-        done(ok);
+        std::optional<Error> error;
+        if (from.open(QIODevice::ReadOnly))
+            error = OutputFile::save(to, from.readAll());
+        else
+            error = Error{from.errorString()};
+        if (error)
+            qWarning("Saving %s failed: %s", qUtf8Printable(to), qUtf8Printable(error->message));
+        done(!error);
     });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] { done(false); });
     dialog->open();

@@ -22,18 +22,32 @@ QString tr(const char *text)
 } // namespace
 
 DialogStoreReview::DialogStoreReview(UserDefaults &defaults, QString storeUrl, Clock clock)
-    : m_limit(defaults),
+    : m_policy(defaults),
       m_storeUrl(std::move(storeUrl)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
+    m_policy.noteUse(m_clock());
 }
 
 void DialogStoreReview::requestReview(QWidget *over)
 {
-    const QDateTime now = m_clock();
-    if (!m_limit.mayPrompt(now))
-        return;
-    m_limit.recordPrompt(now);
+    if (m_policy.mayPromptOnRequest(m_clock()))
+        showPrompt(over);
+}
+
+void DialogStoreReview::requestReviewExplicitly(QWidget *over)
+{
+    showPrompt(over);
+}
+
+void DialogStoreReview::noteSuccess()
+{
+    m_policy.noteSuccess();
+}
+
+void DialogStoreReview::showPrompt(QWidget *over)
+{
+    m_policy.recordPrompt(m_clock());
 
     auto *dialog = new QDialog(over);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/review_prompt_limit.h"
+#include "platform/services/review_prompt_policy.h"
 #include "platform/services/store_review.h"
 
 #include <QString>
@@ -10,7 +10,8 @@
 namespace velloria {
 
 // The rating prompt as a small dialog asking for one to five stars; a rating opens the store's
-// page when there is one. It is shown only as often as ReviewPromptLimit allows.
+// page when there is one. A request shows it only when ReviewPromptPolicy allows; an explicit
+// request always does. Starting it notes the first day of use.
 class DialogStoreReview : public StoreReview {
 public:
     using Clock = std::function<QDateTime()>;
@@ -18,9 +19,13 @@ public:
     DialogStoreReview(UserDefaults &defaults, QString storeUrl, Clock clock = {});
 
     void requestReview(QWidget *over) override;
+    void requestReviewExplicitly(QWidget *over) override;
+    void noteSuccess() override;
 
 private:
-    ReviewPromptLimit m_limit;
+    void showPrompt(QWidget *over);
+
+    ReviewPromptPolicy m_policy;
     QString m_storeUrl;
     Clock m_clock;
 };

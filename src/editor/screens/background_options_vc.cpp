@@ -21,6 +21,17 @@ namespace velloria {
 
 namespace {
 
+// Backgrounds cover the whole card, which exports at three pixels a point. The thumbnails ask for
+// the same pictures at the card's size on screen: the loader refuses pictures far larger than
+// the size asked for, and the content server's backgrounds are made for the whole card.
+constexpr qreal ExportScale = 3.0;
+
+QSize cardPixels(qreal scale)
+{
+    return QSizeF(Card::DefaultWidth * scale, Card::DefaultWidth * Card::AspectRatio * scale)
+        .toSize();
+}
+
 QListWidget *pictureList(int count, QWidget *parent)
 {
     auto *list = new QListWidget(parent);
@@ -125,7 +136,8 @@ void BackgroundOptionsVC::loadThumbnails(QListWidget *list)
             continue;
         QListWidgetItem *item = list->item(row);
         item->setData(BackgroundImagesCVCell::LoadingRole, true);
-        m_services.imageLoader->load(*url, list, [item](Result<QImage> image) {
+        m_services.imageLoader->load(*url, cardPixels(list->devicePixelRatioF()), list,
+                                     [item](Result<QImage> image) {
             item->setData(BackgroundImagesCVCell::LoadingRole, false);
             if (image)
                 item->setData(BackgroundImagesCVCell::PictureRole, *image);
@@ -170,7 +182,8 @@ void BackgroundOptionsVC::applyPicture(const QString &address)
     const std::optional<QUrl> url = AssetAddresses::toUrl(address);
     if (!url)
         return;
-    m_services.imageLoader->load(*url, this, [this](Result<QImage> image) {
+    m_services.imageLoader->load(*url, cardPixels(ExportScale), this,
+                                 [this](Result<QImage> image) {
         BackgroundVCPropertiesDelegate *target = delegate();
         if (!target)
             return;

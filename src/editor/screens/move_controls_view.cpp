@@ -13,7 +13,7 @@ QToolButton *makeButton(Qt::ArrowType arrow, const QString &name, QWidget *paren
     button->setArrowType(arrow);
     button->setAccessibleName(name);
     button->setAutoRepeat(true);
-    button->setFixedSize(36, 26);
+    button->setFixedSize(36, 22);
     return button;
 }
 

@@ -86,6 +86,9 @@ struct CardBackground {
 struct Card {
     static constexpr qreal DefaultWidth = 375.0;
     static constexpr qreal AspectRatio = 1.414;
+    // Pixels per canvas point of an image export (the screen scale of the phones the cards are
+    // made for): 1125 x 1591 pixels.
+    static constexpr qreal ExportScale = 3.0;
 
     QSizeF canvasSize{DefaultWidth, DefaultWidth * AspectRatio};
     CardBackground background;

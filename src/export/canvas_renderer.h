@@ -14,7 +14,7 @@ namespace velloria {
 class CanvasRenderer {
 public:
     // The renderer scale of the platform the card sizes were made for: 375 points become 1125 px.
-    static constexpr qreal ScreenScale = 3.0;
+    static constexpr qreal ScreenScale = Card::ExportScale;
 
     // The canvas size times the scale, each side rounded up.
     static QSize imageSize(const QSizeF &canvasSize, qreal scale = ScreenScale);

@@ -1,13 +1,9 @@
 #include "export/canvas_renderer.h"
 
-#include "editor/template_card_builder.h"
-#include "editor/template_document_decoder.h"
-#include "editor/template_resource.h"
 #include "export/export_format.h"
 
 #include "editor/card_painter.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPicture>
 #include <QRegularExpression>
@@ -21,18 +17,6 @@
 
 namespace velloria {
 namespace {
-
-Card templateCard(const QString &catName, qint64 number)
-{
-    Card card;
-    const std::optional<QByteArray> bytes = TemplateResource::read(catName, number);
-    if (!bytes)
-        return card;
-    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
-    if (root)
-        TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
-    return card;
-}
 
 // No card colour and no background: one piece of art in the middle of the canvas.
 Card artOnlyCard()
@@ -55,7 +39,7 @@ Card textOnlyCard()
 
 TEST(CanvasRendererTest, ImageIsTheCanvasAtScaleThreeRoundedUp)
 {
-    const QImage image = CanvasRenderer::renderImage(templateCard(QStringLiteral("Birthday"), 1));
+    const QImage image = CanvasRenderer::renderImage(test::templateCard(QStringLiteral("Birthday"), 1));
     EXPECT_EQ(image.size(), QSize(1125, 1591));
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(CanvasRenderer::imageSize(QSizeF(150, 212), 2), QSize(300, 424));
@@ -89,7 +73,7 @@ TEST(CanvasRendererTest, CardCoversEveryPixelOfTheImage)
 
 TEST(CanvasRendererTest, JpegLowIsFactorZeroAndMediumHighAreIdentical)
 {
-    const QImage image = CanvasRenderer::renderImage(templateCard(QStringLiteral("Wedding"), 1));
+    const QImage image = CanvasRenderer::renderImage(test::templateCard(QStringLiteral("Wedding"), 1));
     const QByteArray low = CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::Low));
     const QByteArray medium =
         CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::Medium));
@@ -129,13 +113,10 @@ double psnr(const QImage &a, const QImage &b)
 // card, and be clearly smaller than High.
 TEST(CanvasRendererTest, JpegLowLooksRightOnEveryShippedCard)
 {
-    const QFileInfoList documents = QDir(QStringLiteral(":/")).entryInfoList(
-        {QStringLiteral("*Json*.json")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(documents.isEmpty());
-    for (const QFileInfo &document : documents) {
-        const QString name = document.completeBaseName();
-        const qsizetype at = name.lastIndexOf(u"Json");
-        const QImage image = CanvasRenderer::renderImage(templateCard(name.left(at), name.mid(at + 4).toLongLong()));
+    const QList<test::ShippedTemplate> templates = test::shippedTemplates();
+    ASSERT_FALSE(templates.isEmpty());
+    for (const auto &[name, card] : templates) {
+        const QImage image = CanvasRenderer::renderImage(card);
         const QByteArray low = CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::Low));
         const QByteArray high = CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(QualityType::High));
         EXPECT_GE(psnr(QImage::fromData(low, "JPG"), image), 30.0) << name.toStdString();
@@ -163,7 +144,7 @@ TEST(CanvasRendererTest, PngKeepsUncoveredCanvasTransparent)
 TEST(CanvasRendererTest, PngOfAnOpaqueCardIsOpaque)
 {
     const QImage decoded = QImage::fromData(
-        CanvasRenderer::encodePng(CanvasRenderer::renderImage(templateCard(QStringLiteral("Birthday"), 1))));
+        CanvasRenderer::encodePng(CanvasRenderer::renderImage(test::templateCard(QStringLiteral("Birthday"), 1))));
     ASSERT_FALSE(decoded.isNull());
     EXPECT_EQ(qAlpha(decoded.pixel(0, 0)), 255);
 }
@@ -175,7 +156,7 @@ QString pdfText(const QByteArray &pdf)
 
 TEST(CanvasRendererTest, PdfIsOnePageOfTheCanvasInPoints)
 {
-    const Result<QByteArray> pdf = CanvasRenderer::renderPdf(templateCard(QStringLiteral("Birthday"), 1));
+    const Result<QByteArray> pdf = CanvasRenderer::renderPdf(test::templateCard(QStringLiteral("Birthday"), 1));
     ASSERT_TRUE(pdf.ok()) << pdf.error().message.toStdString();
     const QString text = pdfText(*pdf);
     EXPECT_TRUE(text.startsWith(u"%PDF-"));
@@ -208,13 +189,9 @@ TEST(CanvasRendererTest, PdfEmbedsFontsAndDrawsArtAsPaths)
     // Every shipped template keeps its art as paths too, but for art whose gradients fade out
     // (Birthday 5's sunburst): PDF writers get those wrong, so it is drawn as a bitmap.
     const QStringList drawnAsBitmap{QStringLiteral("BirthdayJson5")};
-    const QFileInfoList documents = QDir(QStringLiteral(":/")).entryInfoList(
-        {QStringLiteral("*Json*.json")}, QDir::Files);
-    ASSERT_FALSE(documents.isEmpty());
-    for (const QFileInfo &document : documents) {
-        const QString name = document.completeBaseName();
-        const qsizetype at = name.lastIndexOf(u"Json");
-        const Card card = templateCard(name.left(at), name.mid(at + 4).toLongLong());
+    const QList<test::ShippedTemplate> templates = test::shippedTemplates();
+    ASSERT_FALSE(templates.isEmpty());
+    for (const auto &[name, card] : templates) {
         ASSERT_FALSE(card.elements.isEmpty()) << name.toStdString();
         const Result<QByteArray> pdf = CanvasRenderer::renderPdf(card);
         ASSERT_TRUE(pdf.ok());

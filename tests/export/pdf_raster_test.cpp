@@ -2,17 +2,15 @@
 // is held against the image export of the same card.
 #include "export/canvas_renderer.h"
 
-#include "editor/template_card_builder.h"
-#include "editor/template_document_decoder.h"
-#include "editor/template_resource.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include "card_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -98,16 +96,6 @@ double differingShare(const QImage &a, const QImage &b)
     return double(differing) / (qint64(width) * height);
 }
 
-Card templateCard(const QString &catName, qint64 number)
-{
-    Card card;
-    const Result<templatedoc::LogoClass> root =
-        TemplateDocumentDecoder::decode(TemplateResource::read(catName, number).value_or(QByteArray()));
-    if (root)
-        TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
-    return card;
-}
-
 TEST(PdfRasterTest, PageIsTheExactCanvasAndTheCardReachesEveryEdge)
 {
     Card card;
@@ -129,13 +117,9 @@ TEST(PdfRasterTest, PageIsTheExactCanvasAndTheCardReachesEveryEdge)
 // its image export: only anti-aliased edges may differ.
 TEST(PdfRasterTest, EveryShippedCardMatchesItsImageExport)
 {
-    const QFileInfoList documents = QDir(QStringLiteral(":/")).entryInfoList(
-        {QStringLiteral("*Json*.json")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(documents.isEmpty());
-    for (const QFileInfo &document : documents) {
-        const QString name = document.completeBaseName();
-        const qsizetype at = name.lastIndexOf(u"Json");
-        const Card card = templateCard(name.left(at), name.mid(at + 4).toLongLong());
+    const QList<test::ShippedTemplate> templates = test::shippedTemplates();
+    ASSERT_FALSE(templates.isEmpty());
+    for (const auto &[name, card] : templates) {
         ASSERT_FALSE(card.elements.isEmpty()) << name.toStdString();
         const Result<QByteArray> pdf = CanvasRenderer::renderPdf(card);
         ASSERT_TRUE(pdf.ok()) << name.toStdString();

@@ -21,15 +21,12 @@ namespace velloria {
 
 namespace {
 
-// Backgrounds cover the whole card, which exports at three pixels a point. The thumbnails ask for
-// the same pictures at the card's size on screen: the loader refuses pictures far larger than
-// the size asked for, and the content server's backgrounds are made for the whole card.
-constexpr qreal ExportScale = 3.0;
-
+// Backgrounds cover the whole card. The thumbnails ask for the same pictures at the card's size
+// on screen: the loader refuses pictures far larger than the size asked for, and the content
+// server's backgrounds are made for the whole card.
 QSize cardPixels(qreal scale)
 {
-    return QSizeF(Card::DefaultWidth * scale, Card::DefaultWidth * Card::AspectRatio * scale)
-        .toSize();
+    return (Card().canvasSize * scale).toSize();
 }
 
 QListWidget *pictureList(int count, QWidget *parent)
@@ -182,7 +179,7 @@ void BackgroundOptionsVC::applyPicture(const QString &address)
     const std::optional<QUrl> url = AssetAddresses::toUrl(address);
     if (!url)
         return;
-    m_services.imageLoader->load(*url, cardPixels(ExportScale), this,
+    m_services.imageLoader->load(*url, cardPixels(Card::ExportScale), this,
                                  [this](Result<QImage> image) {
         BackgroundVCPropertiesDelegate *target = delegate();
         if (!target)

@@ -29,9 +29,6 @@ namespace velloria {
 
 namespace {
 
-// The scale of the platform's image renderer: a 375-point card becomes 1125 pixels wide.
-constexpr qreal RendererScale = 3.0;
-
 constexpr int PanelHeight = 150;
 constexpr int OptionsBarHeight = 90;
 
@@ -434,11 +431,11 @@ void EditorVC::resetBtnPressed()
 
 QImage EditorVC::renderSnapshot() const
 {
-    const QSize pixels(int(std::ceil(m_card.canvasSize.width() * RendererScale)),
-                       int(std::ceil(m_card.canvasSize.height() * RendererScale)));
+    const QSize pixels(int(std::ceil(m_card.canvasSize.width() * Card::ExportScale)),
+                       int(std::ceil(m_card.canvasSize.height() * Card::ExportScale)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    image.setDevicePixelRatio(RendererScale);
+    image.setDevicePixelRatio(Card::ExportScale);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     CardPainter::paintCard(painter, m_card);

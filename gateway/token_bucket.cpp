@@ -18,7 +18,8 @@ int TokenBucket::take(double perSecond, double burst, Clock::time_point now)
         m_tokens -= 1;
         return 0;
     }
-    return std::max(1, int(std::ceil((1 - m_tokens) / perSecond)));
+    // The small margin keeps rounding noise from adding a whole second.
+    return std::max(1, int(std::ceil((1 - m_tokens) / perSecond - 1e-6)));
 }
 
 bool TokenBucket::full(double perSecond, double burst, Clock::time_point now) const

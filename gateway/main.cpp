@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -77,6 +78,12 @@ int main(int argc, char **argv)
         fail("no service keys are configured: every chat request will be refused (401)", 0);
 
     std::signal(SIGPIPE, SIG_IGN);
+    // Each streamed answer holds two sockets; the hard limit is what the system allows us.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     {
         const ImageStore images(config.imagesDir);

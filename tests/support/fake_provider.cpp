@@ -194,6 +194,12 @@ void FakeProvider::setKeepAliveComments(bool on)
     m_switches.keepAlive = on;
 }
 
+void FakeProvider::setStampPieces(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.stamp = on;
+}
+
 void FakeProvider::setImageAnswer(ImageAnswer answer)
 {
     std::lock_guard lock(m_mutex);
@@ -301,7 +307,12 @@ void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
             if (index == s.badEventAfter)
                 out += "data: {not json\n\n";
             const std::string role = index == 0 ? "\"role\":\"assistant\"," : "";
-            out += chunkEvent("{" + role + "\"content\":" + jsonString(s.pieces[index]) + "}", "null");
+            std::string piece = s.pieces[index];
+            if (s.stamp) {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                piece = std::to_string(std::chrono::nanoseconds(now).count()) + "|" + piece;
+            }
+            out += chunkEvent("{" + role + "\"content\":" + jsonString(piece) + "}", "null");
             return sink.write(out.data(), out.size());
         });
 }

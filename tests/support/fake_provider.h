@@ -65,6 +65,9 @@ public:
     void setBadEventAfter(int pieces);
     // Sends a comment line before each piece, as servers do to keep a connection alive.
     void setKeepAliveComments(bool on);
+    // Starts each piece's text with the steady clock's time in nanoseconds when it is sent and a
+    // '|', so a client on this machine can tell how long the piece took to reach it.
+    void setStampPieces(bool on);
     void setImageAnswer(ImageAnswer answer);
 
     // Every request received so far, in order.
@@ -86,6 +89,7 @@ private:
         int cutAfter = -1;
         int badEventAfter = -1;
         bool keepAlive = false;
+        bool stamp = false;
         ImageAnswer image = ImageAnswer::Base64Png;
     };
 

@@ -37,6 +37,7 @@ public:
     int stop(int timeoutMs = 15000);
 
     int port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     // "http://127.0.0.1:PORT" + path.
     std::string url(const std::string &path = {}) const;
     const std::string &folder() const { return m_folder; }

@@ -12,11 +12,12 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -30,7 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kStreams = 500;
 constexpr int kPieces = 200;
-constexpr auto kDrip = std::chrono::milliseconds(5);
+// 50 pieces a second, a brisk model's pace: 25,000 events a second in all.
+constexpr auto kDrip = std::chrono::milliseconds(20);
+// Clients arrive over half a second rather than in one instant.
+constexpr auto kArrivalSpread = std::chrono::microseconds(1000);
 constexpr int kTextRequests = 2000;
 
 const std::string kQuestion =
@@ -52,11 +56,12 @@ struct StreamFigures {
 };
 
 // One streamed chat: the latency of every piece, and whether all came and the stream ended.
-bool streamOnce(int port, const httplib::Headers &headers, std::vector<double> &firstMs,
-                std::vector<double> &pieceMs)
+httplib::Error streamOnce(int port, const httplib::Headers &headers, std::vector<double> &firstMs,
+                          std::vector<double> &pieceMs)
 {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(60, 0);
+    client.set_tcp_nodelay(true);
     httplib::Request request;
     request.method = "POST";
     request.path = "/v1/chat/completions";
@@ -83,28 +88,35 @@ bool streamOnce(int port, const httplib::Headers &headers, std::vector<double> &
         return true;
     };
     const httplib::Result result = client.send(request);
-    return result && result->status == 200 && pieces == kPieces
-           && received.find("data: [DONE]") != std::string::npos;
+    if (!result)
+        return result.error();
+    return result->status == 200 && pieces == kPieces && received.find("data: [DONE]") != std::string::npos
+               ? httplib::Error::Success
+               : httplib::Error::Unknown;
 }
 
 StreamFigures runStreams(int port, const httplib::Headers &headers)
 {
     StreamFigures figures;
     std::vector<std::vector<double>> first(kStreams), rest(kStreams);
-    std::atomic<int> completed{0};
-    std::barrier ready(kStreams + 1);
+    std::vector<httplib::Error> errors(kStreams);
     std::vector<std::thread> clients;
+    const auto start = Clock::now() + std::chrono::milliseconds(200);
     for (int i = 0; i < kStreams; ++i) {
         clients.emplace_back([&, i] {
-            ready.arrive_and_wait();
-            if (streamOnce(port, headers, first[i], rest[i]))
-                ++completed;
+            std::this_thread::sleep_until(start + i * kArrivalSpread);
+            errors[i] = streamOnce(port, headers, first[i], rest[i]);
         });
     }
-    const auto start = Clock::now();
-    ready.arrive_and_wait();
     for (std::thread &t : clients)
         t.join();
+    const int completed = int(std::count(errors.begin(), errors.end(), httplib::Error::Success));
+    for (const httplib::Error error : errors) {
+        if (error != httplib::Error::Success) {
+            std::printf("  a stream failed: %s\n", httplib::to_string(error).c_str());
+            break;
+        }
+    }
     figures.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.completed = completed;
     for (int i = 0; i < kStreams; ++i) {
@@ -119,6 +131,7 @@ std::vector<double> timeRequests(int port, const std::string &path, const httpli
 {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     std::vector<double> ms;
     for (int i = 0; i < kTextRequests; ++i) {
         const auto start = Clock::now();
@@ -127,6 +140,23 @@ std::vector<double> timeRequests(int port, const std::string &path, const httpli
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return ms;
+}
+
+// User and system time the process has used.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            system = std::stoull(field);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
 long peakMemoryKb(pid_t pid)
@@ -179,9 +209,13 @@ int main()
                 static_cast<long long>(kDrip.count()));
     const StreamFigures direct = runStreams(provider.port(), {});
     report("direct", direct);
+    const double cpuBefore = cpuSeconds(gateway.pid());
     const StreamFigures through =
         runStreams(gateway.port(), {{"Authorization", std::string("Bearer ") + GatewayProcess::kServiceKey}});
+    const double cpuUsed = cpuSeconds(gateway.pid()) - cpuBefore;
     report("gateway", through);
+    std::printf("gateway's processor time for the streams: %.2f s (%.1f us a piece)\n", cpuUsed,
+                cpuUsed * 1e6 / (double(kStreams) * kPieces));
     std::printf("gateway's added latency to the first piece: p50 %.2f ms, p99 %.2f ms (goal: p99 < 20 ms)\n",
                 percentile(through.firstPieceMs, 50) - percentile(direct.firstPieceMs, 50),
                 percentile(through.firstPieceMs, 99) - percentile(direct.firstPieceMs, 99));

@@ -4,6 +4,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace velloria::gateway {
 
@@ -32,8 +36,17 @@ struct UpstreamClient::Transfer {
 };
 
 UpstreamClient::UpstreamClient(boost::asio::any_io_executor executor)
-    : m_executor(std::move(executor)), m_multi(curl_multi_init())
+    : m_executor(std::move(executor)), m_multi(curl_multi_init()),
+      m_epoll(epoll_create1(EPOLL_CLOEXEC)), m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = m_wakeFd;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wakeFd, &wake);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &UpstreamClient::onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &UpstreamClient::onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -43,12 +56,45 @@ UpstreamClient::~UpstreamClient()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    curl_multi_wakeup(m_multi);
+    wake();
     m_thread.join();
     for (auto &[id, transfer] : m_transfers)
         curl_multi_remove_handle(m_multi, transfer->easy);
     m_transfers.clear();
     curl_multi_cleanup(m_multi);
+    ::close(m_wakeFd);
+    ::close(m_epoll);
+}
+
+void UpstreamClient::wake()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+int UpstreamClient::onSocket(void *, int socket, int what, void *self, void *)
+{
+    auto &client = *static_cast<UpstreamClient *>(self);
+    if (what == CURL_POLL_REMOVE) {
+        epoll_ctl(client.m_epoll, EPOLL_CTL_DEL, socket, nullptr);
+        return 0;
+    }
+    epoll_event event{};
+    event.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    event.data.fd = socket;
+    if (epoll_ctl(client.m_epoll, EPOLL_CTL_MOD, socket, &event) != 0 && errno == ENOENT)
+        epoll_ctl(client.m_epoll, EPOLL_CTL_ADD, socket, &event);
+    return 0;
+}
+
+int UpstreamClient::onTimer(void *, long timeoutMs, void *self)
+{
+    auto &client = *static_cast<UpstreamClient *>(self);
+    if (timeoutMs < 0)
+        client.m_deadline.reset();
+    else
+        client.m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    return 0;
 }
 
 std::uint64_t UpstreamClient::start(UpstreamRequest request, DataHandler onData, DoneHandler onDone)
@@ -64,7 +110,7 @@ std::uint64_t UpstreamClient::start(UpstreamRequest request, DataHandler onData,
         id = m_nextId++;
         m_commands.push_back({id, std::move(transfer)});
     }
-    curl_multi_wakeup(m_multi);
+    wake();
     return id;
 }
 
@@ -74,7 +120,7 @@ void UpstreamClient::cancel(std::uint64_t id)
         std::lock_guard lock(m_mutex);
         m_commands.push_back({id, nullptr});
     }
-    curl_multi_wakeup(m_multi);
+    wake();
 }
 
 std::size_t UpstreamClient::onWrite(char *data, std::size_t size, std::size_t count, void *user)
@@ -171,45 +217,79 @@ void UpstreamClient::finish(Transfer &t, int code)
     release(t);
 }
 
+void UpstreamClient::runCommands()
+{
+    std::vector<Command> commands;
+    {
+        std::lock_guard lock(m_mutex);
+        commands.swap(m_commands);
+    }
+    for (Command &command : commands) {
+        if (command.transfer) {
+            add(command.id, std::move(command.transfer));
+            continue;
+        }
+        const auto found = m_transfers.find(command.id);
+        if (found == m_transfers.end())
+            continue;
+        curl_multi_remove_handle(m_multi, found->second->easy);
+        release(*found->second);
+        m_transfers.erase(found);
+    }
+}
+
+void UpstreamClient::collectFinished()
+{
+    int queued = 0;
+    while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        Transfer *done = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
+        const auto found = m_transfers.find(done->id);
+        if (found == m_transfers.end())
+            continue;
+        const int code = message->data.result;
+        curl_multi_remove_handle(m_multi, found->second->easy);
+        finish(*found->second, code);
+        m_transfers.erase(found);
+    }
+}
+
 void UpstreamClient::run()
 {
+    constexpr int kMaxEvents = 256;
+    epoll_event events[kMaxEvents];
+    int running = 0;
     for (;;) {
-        std::vector<Command> commands;
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return;
-            commands.swap(m_commands);
         }
-        for (Command &command : commands) {
-            if (command.transfer) {
-                add(command.id, std::move(command.transfer));
+        runCommands();
+        int waitMs = 1000;
+        if (m_deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *m_deadline - std::chrono::steady_clock::now());
+            waitMs = int(std::clamp<long long>(left.count(), 0, 1000));
+        }
+        const int count = epoll_wait(m_epoll, events, kMaxEvents, waitMs);
+        for (int i = 0; i < count; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == m_wakeFd) {
+                std::uint64_t drained;
+                [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &drained, sizeof drained);
                 continue;
             }
-            const auto found = m_transfers.find(command.id);
-            if (found == m_transfers.end())
-                continue;
-            curl_multi_remove_handle(m_multi, found->second->easy);
-            release(*found->second);
-            m_transfers.erase(found);
+            const std::uint32_t e = events[i].events;
+            const int flags = ((e & EPOLLIN) ? CURL_CSELECT_IN : 0) | ((e & EPOLLOUT) ? CURL_CSELECT_OUT : 0)
+                              | ((e & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
+            curl_multi_socket_action(m_multi, fd, flags, &running);
         }
-        int running = 0;
-        curl_multi_perform(m_multi, &running);
-        int queued = 0;
-        while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
-            if (message->msg != CURLMSG_DONE)
-                continue;
-            Transfer *done = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
-            const auto found = m_transfers.find(done->id);
-            if (found == m_transfers.end())
-                continue;
-            const int code = message->data.result;
-            curl_multi_remove_handle(m_multi, found->second->easy);
-            finish(*found->second, code);
-            m_transfers.erase(found);
-        }
-        curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        if (m_deadline && std::chrono::steady_clock::now() >= *m_deadline)
+            curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        collectFinished();
     }
 }
 

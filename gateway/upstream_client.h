@@ -2,6 +2,8 @@
 
 #include <boost/asio/any_io_executor.hpp>
 
+#include <chrono>
+#include <optional>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -40,8 +42,9 @@ struct UpstreamResult {
 };
 
 // Calls the provider over HTTP(S) with libcurl (certificates checked). All transfers share one
-// thread driving a curl multi handle, so a long stream costs no thread of its own; handlers
-// are posted to the given executor, data in order and before the end.
+// thread driving a curl multi handle by socket events (epoll), so a long stream costs no thread
+// of its own and each event costs work for its own transfer only; handlers are posted to the
+// given executor, data in order and before the end.
 class UpstreamClient {
 public:
     using DataHandler = std::function<void(std::string bytes)>;
@@ -65,6 +68,11 @@ private:
     };
 
     void run();
+    void wake();
+    void runCommands();
+    void collectFinished();
+    static int onSocket(void *easy, int socket, int what, void *self, void *socketData);
+    static int onTimer(void *multi, long timeoutMs, void *self);
     void add(std::uint64_t id, std::unique_ptr<Transfer> transfer);
     void finish(Transfer &transfer, int code);
     static void release(Transfer &transfer);
@@ -72,6 +80,10 @@ private:
 
     boost::asio::any_io_executor m_executor;
     void *m_multi;
+    int m_epoll;
+    int m_wakeFd;
+    // When curl wants to be called for its time-outs; set by onTimer on the curl thread.
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
     std::mutex m_mutex;
     std::vector<Command> m_commands;
     std::uint64_t m_nextId = 1;

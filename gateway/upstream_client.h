@@ -1,16 +1,12 @@
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/steady_timer.hpp>
 
-#include <chrono>
-#include <optional>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -41,10 +37,10 @@ struct UpstreamResult {
     std::string body;
 };
 
-// Calls the provider over HTTP(S) with libcurl (certificates checked). All transfers share one
-// thread driving a curl multi handle by socket events (epoll), so a long stream costs no thread
-// of its own and each event costs work for its own transfer only; handlers are posted to the
-// given executor, data in order and before the end.
+// Calls the provider over HTTP(S) with libcurl (certificates checked). The curl multi handle is
+// driven by the Asio loop itself (socket readiness and a timer), so a long stream costs no
+// thread and a piece is handed on without changing threads. Use it on the executor's thread
+// only; handlers are posted there, data in order and before the end.
 class UpstreamClient {
 public:
     using DataHandler = std::function<void(std::string bytes)>;
@@ -62,35 +58,25 @@ public:
 
 private:
     struct Transfer;
-    struct Command {
-        std::uint64_t id;
-        std::unique_ptr<Transfer> transfer; // null: cancel
-    };
+    struct Socket;
 
-    void run();
-    void wake();
-    void runCommands();
+    void act(int socket, int events);
+    void watch(const std::shared_ptr<Socket> &socket, bool forWriting);
+    void forget(int socket);
     void collectFinished();
+    void finish(Transfer &transfer, int code);
+    void release(Transfer &transfer);
+    static std::size_t onWrite(char *data, std::size_t size, std::size_t count, void *user);
     static int onSocket(void *easy, int socket, int what, void *self, void *socketData);
     static int onTimer(void *multi, long timeoutMs, void *self);
-    void add(std::uint64_t id, std::unique_ptr<Transfer> transfer);
-    void finish(Transfer &transfer, int code);
-    static void release(Transfer &transfer);
-    static std::size_t onWrite(char *data, std::size_t size, std::size_t count, void *user);
+    static int onClose(void *self, int socket);
 
     boost::asio::any_io_executor m_executor;
     void *m_multi;
-    int m_epoll;
-    int m_wakeFd;
-    // When curl wants to be called for its time-outs; set by onTimer on the curl thread.
-    std::optional<std::chrono::steady_clock::time_point> m_deadline;
-    std::mutex m_mutex;
-    std::vector<Command> m_commands;
-    std::uint64_t m_nextId = 1;
-    bool m_stopping = false;
-    // Owned by the curl thread alone.
+    boost::asio::steady_timer m_timer;
+    std::unordered_map<int, std::shared_ptr<Socket>> m_sockets;
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
-    std::thread m_thread;
+    std::uint64_t m_nextId = 1;
 };
 
 } // namespace velloria::gateway

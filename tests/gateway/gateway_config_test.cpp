@@ -134,6 +134,18 @@ TEST(GatewayConfig, ReadsNoDeviceAsAFile)
     EXPECT_NE(bytes.error().find("not a regular file"), std::string::npos);
 }
 
+TEST(GatewayConfig, TheShippedExampleLoads)
+{
+    // Its key files live on the server it is written for.
+    const Environment noKeyFiles = environmentOf(
+        {{"VELLORIA_GATEWAY_SERVER_SERVICE_KEYS_FILE", ""}, {"VELLORIA_GATEWAY_UPSTREAM_KEY_FILE", ""}});
+    const Result<GatewayConfig> config = GatewayConfig::load(VELLORIA_GATEWAY_EXAMPLE_INI, noKeyFiles);
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(config->publicUrl, "https://ai.example.com");
+    EXPECT_EQ(config->maxTokens, 1500);
+    EXPECT_EQ(config->timeoutSeconds, 120);
+}
+
 TEST(GatewayConfig, EnvironmentNames)
 {
     EXPECT_EQ(environmentName("config", "aiInvitationApi"), "VELLORIA_GATEWAY_CONFIG_AIINVITATIONAPI");

@@ -91,6 +91,8 @@ std::string chunkEvent(const std::string &delta, const char *finishReason)
 FakeProvider::FakeProvider(int threads) : m_server(std::make_unique<httplib::Server>())
 {
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+    // Each piece goes out as it is written, as a real provider's do.
+    m_server->set_tcp_nodelay(true);
     m_server->Post("/v1/chat/completions",
                    [this](const httplib::Request &req, httplib::Response &res) { chat(req, res); });
     m_server->Post("/v1/images/generations",

@@ -240,7 +240,8 @@ void GatewayHandler::image(const std::string &name, const ExchangePtr &exchange)
     }
     // A name is never given to another picture, so the picture can be kept for good.
     exchange->reply(200, ImageCheck::contentType(*bytes), *bytes,
-                    {{"Cache-Control", "public, max-age=31536000, immutable"}});
+                    {{"Cache-Control", "public, max-age=31536000, immutable"},
+                     {"X-Content-Type-Options", "nosniff"}});
 }
 
 bool GatewayHandler::knownServiceKey(const std::string &authorization) const

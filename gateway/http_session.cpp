@@ -22,6 +22,8 @@ constexpr auto kReadTimeout = std::chrono::seconds(30);
 constexpr auto kWriteTimeout = std::chrono::seconds(60);
 constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 constexpr std::size_t kMaxDrainBytes = 1 << 20;
+// A client that reads a stream far slower than it comes is let go rather than buffered for.
+constexpr std::size_t kMaxQueuedBytes = 4 << 20;
 
 std::string clientAddress(const http::request<http::string_body> &request,
                           const std::string &header, const net::ip::tcp::socket &socket)
@@ -179,6 +181,12 @@ void HttpSession::sendChunk(std::string bytes)
 {
     if (m_state != State::Streaming || bytes.empty())
         return;
+    if (m_queuedBytes > kMaxQueuedBytes) {
+        m_keepAlive = false;
+        beast::error_code ignored;
+        m_stream.socket().cancel(ignored);
+        return;
+    }
     char size[20];
     std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
     m_bodyBytes += bytes.size();
@@ -210,6 +218,7 @@ void HttpSession::onClientGone(std::function<void()> handler)
 
 void HttpSession::queue(std::string bytes)
 {
+    m_queuedBytes += bytes.size();
     m_outbox.push_back(std::move(bytes));
     if (!m_writing)
         writeNext();
@@ -221,10 +230,12 @@ void HttpSession::writeNext()
     m_stream.expires_after(kWriteTimeout);
     net::async_write(m_stream, net::buffer(m_outbox.front()),
                      [self = shared_from_this()](beast::error_code error, std::size_t) {
+                         self->m_queuedBytes -= self->m_outbox.front().size();
                          self->m_outbox.pop_front();
                          if (error) {
                              self->m_writing = false;
                              self->m_outbox.clear();
+                             self->m_queuedBytes = 0;
                              self->clientGone();
                              return;
                          }

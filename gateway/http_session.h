@@ -73,6 +73,7 @@ private:
     State m_state = State::Reading;
 
     std::deque<std::string> m_outbox;
+    std::size_t m_queuedBytes = 0;
     bool m_writing = false;
     bool m_keepAlive = true;
     bool m_headOnly = false;

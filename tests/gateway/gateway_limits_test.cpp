@@ -105,6 +105,19 @@ TEST_F(GatewayLimits, AClientAddressHeaderFromTheProxyGetsBucketsOfItsOwn)
     EXPECT_EQ(post("203.0.113.2"), 200);
 }
 
+TEST_F(GatewayLimits, TheCommandLineAddressWinsOverTheEnvironmentAndTheFile)
+{
+    // Neither the file's address nor the environment's (a host that does not exist) is used.
+    startGateway([](GatewayProcess &g) {
+        g.set("server", "listen", "127.0.0.1:1");
+        g.setEnv("VELLORIA_GATEWAY_SERVER_LISTEN", "no-such-host.invalid:1");
+        g.addArgument("--listen");
+        g.addArgument("127.0.0.1:0");
+    });
+    EXPECT_NE(gateway->port(), 1);
+    EXPECT_EQ(client().Get("/healthz")->status, 200);
+}
+
 TEST_F(GatewayLimits, ABadConfigurationStopsItWithAMessage)
 {
     gateway = std::make_unique<GatewayProcess>(VELLORIA_GATEWAY_PATH, provider.baseUrl());

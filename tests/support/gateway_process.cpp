@@ -104,7 +104,10 @@ bool GatewayProcess::start(int timeoutMs)
     envp.push_back(nullptr);
     std::string configPath = m_folder + "/gateway.ini";
     std::string configFlag = "--config";
-    std::vector<char *> argv{m_program.data(), configFlag.data(), configPath.data(), nullptr};
+    std::vector<char *> argv{m_program.data(), configFlag.data(), configPath.data()};
+    for (std::string &argument : m_arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     m_pid = fork();
     if (m_pid == 0) {

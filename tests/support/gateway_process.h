@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace velloria::test {
 
@@ -29,6 +30,8 @@ public:
     void set(const std::string &section, const std::string &key, const std::string &value);
     // An environment variable for the program; before start().
     void setEnv(const std::string &name, const std::string &value);
+    // Command-line arguments after "--config FILE"; before start().
+    void addArgument(const std::string &argument) { m_arguments.push_back(argument); }
 
     // Starts the program and waits until it says "listening on HOST:PORT"; false when it
     // did not in time (output() tells why).
@@ -55,6 +58,7 @@ private:
     std::string m_folder;
     std::map<std::string, std::map<std::string, std::string>> m_ini;
     std::map<std::string, std::string> m_env;
+    std::vector<std::string> m_arguments;
     pid_t m_pid = -1;
     int m_port = -1;
     std::thread m_reader;

@@ -1,5 +1,8 @@
 #include "gateway_fixture.h"
 
+#include <csignal>
+#include <thread>
+
 namespace velloria::test {
 namespace {
 
@@ -98,6 +101,30 @@ TEST_F(GatewayChat, PassesTheStreamOnPieceByPiece)
     EXPECT_EQ(sent.at("messages").as_array().size(), 2u);
     EXPECT_EQ(sent.at("temperature").as_double(), 0.5);
     EXPECT_EQ(provider.requests().at(0).authorization, std::string("Bearer ") + GatewayProcess::kProviderKey);
+}
+
+TEST_F(GatewayChat, SigtermLetsARunningStreamFinishAndTakesNoNewRequests)
+{
+    provider.setStepped(true);
+    provider.releasePieces(1);
+    startGateway();
+    auto c = client();
+    bool signalled = false;
+    const StreamResult answer = postStreamed(c, serviceKey(), kStreamedQuestion, [&](const std::string &soFar) {
+        if (!signalled && !streamedContents(soFar).empty()) {
+            signalled = true;
+            kill(gateway->pid(), SIGTERM);
+            // Once it has stopped accepting, release the rest of the answer.
+            for (int attempt = 0; attempt < 500 && client().Get("/healthz"); ++attempt)
+                std::this_thread::yield();
+            provider.releasePieces(10);
+        }
+    });
+    EXPECT_TRUE(signalled);
+    ASSERT_TRUE(answer.complete) << httplib::to_string(answer.error);
+    EXPECT_EQ(streamedContents(answer.body), (std::vector<std::string>{"Hello", ", ", "world", "!"}));
+    EXPECT_FALSE(client().Get("/healthz"));
+    EXPECT_EQ(gateway->stop(), 0);
 }
 
 TEST_F(GatewayChat, CapsMaxTokensAndAnswersWholeWhenNotStreamed)

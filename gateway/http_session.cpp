@@ -10,6 +10,9 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace velloria::gateway {
 
 namespace beast = boost::beast;
@@ -227,11 +230,19 @@ void HttpSession::queue(std::string bytes)
 void HttpSession::writeNext()
 {
     m_writing = true;
+    // Whatever has queued up goes out in one write: under load, pieces share a system call.
+    const std::size_t count = std::min<std::size_t>(m_outbox.size(), 64);
+    std::vector<net::const_buffer> buffers;
+    buffers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        buffers.push_back(net::buffer(m_outbox[i]));
     m_stream.expires_after(kWriteTimeout);
-    net::async_write(m_stream, net::buffer(m_outbox.front()),
-                     [self = shared_from_this()](beast::error_code error, std::size_t) {
-                         self->m_queuedBytes -= self->m_outbox.front().size();
-                         self->m_outbox.pop_front();
+    net::async_write(m_stream, buffers,
+                     [self = shared_from_this(), count](beast::error_code error, std::size_t) {
+                         for (std::size_t i = 0; i < count; ++i) {
+                             self->m_queuedBytes -= self->m_outbox.front().size();
+                             self->m_outbox.pop_front();
+                         }
                          if (error) {
                              self->m_writing = false;
                              self->m_outbox.clear();

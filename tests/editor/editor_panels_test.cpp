@@ -224,6 +224,20 @@ TEST_F(PanelsTest, TextPaletteFontPickerAndOpacityGoThroughTheHistory)
     EXPECT_EQ(panel->arrayOfFonts().value(panel->selectedFontIndex()), oldFace->family);
 }
 
+TEST_F(PanelsTest, AWiderFamilyIsFittedToTheFrameAndUndoGivesTheOldSizeBack)
+{
+    StickerView *sticker = first(CustomLabel::Type);
+    editor->handleTap(sticker);
+    TextOptionsVC *panel = editor->textOptionsVC();
+    const CardElement before = recordOf(sticker);
+    const qsizetype row = panel->arrayOfFonts().indexOf(QStringLiteral("DejaVu Sans Mono"));
+    ASSERT_GE(row, 0);
+    panel->fontTapped(int(row));
+    EXPECT_LT(recordOf(sticker).font->pointSize, before.font->pointSize);
+    editor->undoBtnPressed();
+    EXPECT_EQ(recordOf(sticker), before);
+}
+
 TEST_F(PanelsTest, TextOptionsHideTheMoveButtonsForGood)
 {
     editor->handleTap(first(CustomLabel::Type));

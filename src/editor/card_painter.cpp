@@ -42,7 +42,10 @@ void paintThroughLayer(QPainter &painter, const QRectF &clip, const std::optiona
 {
     const QPaintDevice *device = painter.device();
     const qreal ratio = device ? device->devicePixelRatio() : 1.0;
-    QRect area = painter.deviceTransform().mapRect(clip).toAlignedRect();
+    // Not deviceTransform(): in a widget painted as part of its window that also holds the
+    // widget's offset in the window, which the painter adds again when the layer is drawn.
+    const QTransform toPixels = painter.combinedTransform() * QTransform::fromScale(ratio, ratio);
+    QRect area = toPixels.mapRect(clip).toAlignedRect();
     if (device)
         area &= QRect(0, 0, qCeil(device->width() * ratio), qCeil(device->height() * ratio));
     if (area.isEmpty())
@@ -56,8 +59,7 @@ void paintThroughLayer(QPainter &painter, const QRectF &clip, const std::optiona
     {
         QPainter layerPainter(&layer);
         layerPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        layerPainter.setTransform(painter.deviceTransform()
-                                  * QTransform::fromTranslate(-area.x(), -area.y())
+        layerPainter.setTransform(toPixels * QTransform::fromTranslate(-area.x(), -area.y())
                                   * QTransform::fromScale(reduction, reduction));
         layerPainter.setClipRect(clip);
         draw(layerPainter);

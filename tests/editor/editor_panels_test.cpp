@@ -7,6 +7,7 @@
 #include "editor/palette_colors.h"
 #include "editor/photo_import.h"
 #include "editor/screens/background_options_vc.h"
+#include "editor/screens/canvas_viewport.h"
 #include "editor/screens/card_canvas.h"
 #include "editor/screens/custom_image_view.h"
 #include "editor/screens/custom_label.h"
@@ -325,6 +326,39 @@ TEST_F(PanelsTest, ShapeOptionsColourRotateAndControls)
     const CardElement rotated = recordOf(sticker);
     panel->resizeSliderControl()->setValue(panel->resizeSliderControl()->maximum());
     EXPECT_EQ(recordOf(sticker), rotated);
+}
+
+TEST_F(PanelsTest, ATintedPictureStaysWhereItWasInTheWindow)
+{
+    // Painted as part of the whole window, where the canvas sits below the navigation bar, so
+    // the painter carries the canvas's offset in the window.
+    StickerView *sticker = first(CustomImageView::Type);
+    const QImage before = harness.window.grab().toImage();
+    editor->handleTap(sticker);
+    editor->shapeOptionsVC()->colorTapped(13);
+    editor->deselectAll();
+    drainEvents();
+    const QImage after = harness.window.grab().toImage();
+    ASSERT_EQ(before.size(), after.size());
+
+    CanvasViewport *view = editor->canvasViewport();
+    const QRect inView = view->mapFromScene(sticker->sceneBoundingRect()).boundingRect();
+    const QRect inWindow(view->viewport()->mapTo(&harness.window, inView.topLeft()), inView.size());
+    // Only the canvas: the Undo button comes alive above it.
+    const QRect canvas(view->viewport()->mapTo(&harness.window, QPoint(0, 0)),
+                       view->viewport()->size());
+    QRect changed;
+    for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
+        for (int x = canvas.left(); x <= canvas.right(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(inWindow.adjusted(-2, -2, 2, 2).contains(changed))
+        << "changed " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
+        << changed.height() << ", picture at " << inWindow.x() << "," << inWindow.y() << " "
+        << inWindow.width() << "x" << inWindow.height();
 }
 
 TEST_F(PanelsTest, GradientAndGeneralPicturesComeFromTheirAddresses)

@@ -40,14 +40,12 @@ constexpr int MaxLayerSide = 4096;
 void paintThroughLayer(QPainter &painter, const QRectF &clip, const std::optional<QColor> &tint,
                        const std::function<void(QPainter &)> &draw)
 {
-    const QPaintDevice *device = painter.device();
-    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
-    // Not deviceTransform(): in a widget painted as part of its window that also holds the
-    // widget's offset in the window, which the painter adds again when the layer is drawn.
-    const QTransform toPixels = painter.combinedTransform() * QTransform::fromScale(ratio, ratio);
+    // Device pixels are where the whole transform leads: the world transform, then the rest (a
+    // device pixel ratio, and a widget's offset in the window it is painted with).
+    const QTransform toPixels = painter.deviceTransform();
+    const QTransform restOfTransform = painter.worldTransform().inverted() * toPixels;
     QRect area = toPixels.mapRect(clip).toAlignedRect();
-    if (device)
-        area &= QRect(0, 0, qCeil(device->width() * ratio), qCeil(device->height() * ratio));
+    area &= restOfTransform.mapRect(QRectF(painter.window())).toAlignedRect();
     if (area.isEmpty())
         return;
     // High-resolution devices (a PDF writer at 1200 dpi) would ask for layers of hundreds of
@@ -71,9 +69,11 @@ void paintThroughLayer(QPainter &painter, const QRectF &clip, const std::optiona
         }
     }
     painter.save();
-    painter.resetTransform();
+    // The layer goes back onto exactly the pixels it was made for.
+    painter.setWorldTransform(QTransform::fromTranslate(area.x(), area.y())
+                              * restOfTransform.inverted());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio), layer);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(area.size())), layer);
     painter.restore();
 }
 

@@ -188,6 +188,20 @@ TEST_F(SettingsVCTest, SupportHandsTheMailProgramOneRecipientAndTheVersionInTheS
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
+TEST_F(SettingsVCTest, ASecondTapWhileTheDesktopIsAskedOpensNoSecondMessage)
+{
+    open();
+    vc->sendSupportMail();
+    vc->sendSupportMail();
+    drainEvents();
+    EXPECT_EQ(mail.checks(), 1);
+    EXPECT_EQ(mail.composed().size(), 1);
+
+    vc->sendSupportMail();
+    drainEvents();
+    EXPECT_EQ(mail.composed().size(), 2);
+}
+
 TEST_F(SettingsVCTest, AMailProgramThatCannotTakeTheMessageShowsTheAlert)
 {
     mail.setResult(MailComposeResult::Failed);

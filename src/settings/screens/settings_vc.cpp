@@ -172,10 +172,15 @@ void SettingsVC::rateApp()
 
 void SettingsVC::sendSupportMail()
 {
+    // A second tap while the desktop is still asked would open a second message.
+    if (m_checkingMail)
+        return;
+    m_checkingMail = true;
     const QPointer<SettingsVC> self(this);
     m_services.mailComposer.checkCanSendMail([self](bool canSendMail) {
         if (!self)
             return;
+        self->m_checkingMail = false;
         if (!canSendMail) {
             self->showEmailNotSetup();
             return;

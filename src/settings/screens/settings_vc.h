@@ -65,6 +65,7 @@ private:
     QLabel *m_footerLbl;
     QList<SettingsTableViewCell *> m_cells;
     int m_shownRows = 0;
+    bool m_checkingMail = false;
 };
 
 } // namespace velloria

@@ -4,6 +4,8 @@
 #include "catalog/content_tree.h"
 #include "platform/screens/first_paint_probe.h"
 #include "platform/screens/window.h"
+#include "platform/system/bundle_info.h"
+#include "velloria_build_number.h"
 
 #include <QApplication>
 
@@ -18,6 +20,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velloria"));
     QApplication::setApplicationVersion(QStringLiteral(VELLORIA_VERSION));
+    velloria::BundleInfo::setBuildVersion(QStringLiteral(VELLORIA_BUILD_NUMBER));
     QApplication::setDesktopFileName(QStringLiteral("velloria"));
 
     // Addresses handed over by the desktop (the velloria: scheme) or typed after the command,

@@ -16,6 +16,8 @@
 #include "platform/screens/storyboard.h"
 #include "platform/screens/system_print_controller.h"
 #include "platform/services/folder_photo_library.h"
+#include "platform/services/xdg_mail_composer.h"
+#include "settings/screens/settings_vc.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -34,6 +36,14 @@ Screen *makeTemplatesTab(const Storyboard &storyboard)
     auto *navigation =
         new NavigationController(storyboard.instantiate(QStringLiteral("TemplatesVC")));
     navigation->setTabItem(tr("Templates"), QIcon(QStringLiteral(":/icons/tab_templates.svg")));
+    return navigation;
+}
+
+Screen *makeSettingsTab(const Storyboard &storyboard)
+{
+    auto *navigation =
+        new NavigationController(storyboard.instantiate(QStringLiteral("SettingsVC")));
+    navigation->setTabItem(tr("Settings"), QIcon(QStringLiteral(":/icons/tab_settings.svg")));
     return navigation;
 }
 
@@ -72,9 +82,16 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
                                            *storeReview, *alerts,
                                            services.paths().documentsDir()});
     });
+    auto mailComposer = std::make_shared<XdgMailComposer>();
+    storyboard->registerScreen(QStringLiteral("SettingsVC"), [=, &services] {
+        return new SettingsVC(SettingsServices{
+            *storeReview, *mailComposer, *shareSheet, *alerts,
+            services.settings().value(AppSettings::SupportEmail),
+            services.settings().value(AppSettings::StoreUrl), BundleInfo::current()});
+    });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;
-        tabbar->setScreens({makeTemplatesTab(*board)});
+        tabbar->setScreens({makeTemplatesTab(*board), makeSettingsTab(*board)});
         return tabbar;
     });
     return storyboard;

@@ -7,6 +7,7 @@
 // Goals: the font switch under 8 ms median, the background panel under 100 ms.
 // Run with --benchmark_repetitions=N.
 #include "catalog/content_tree.h"
+#include "editor/card.h"
 #include "editor/screens/background_options_vc.h"
 #include "editor/screens/background_images_cv_cell.h"
 #include "editor/screens/custom_label.h"
@@ -16,11 +17,14 @@
 #include "editor/screens/text_options_vc.h"
 #include "platform/net/http_client.h"
 #include "platform/net/image_loader.h"
+#include "platform/net/scaled_image_decoder.h"
 #include "platform/services/alert_presenter.h"
 #include "platform/services/color_picker.h"
 #include "platform/services/photo_picker.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -162,6 +166,34 @@ void BM_OpenBackgroundPanel(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenBackgroundPanel)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The floor under the panel: decoding the 24 background pictures at the card's size, one after
+// another on one thread, from bytes already read.
+void BM_DecodeTheBackgrounds(benchmark::State &state)
+{
+    const std::optional<QString> tree =
+        ContentTree::locate(QCoreApplication::applicationDirPath());
+    QList<QByteArray> files;
+    if (tree) {
+        QDirIterator it(*tree + QStringLiteral("/TemplatesBrimwellAssets/Backgrounds"),
+                        {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                files.append(file.read(ImageLoader::MaxPictureBytes));
+        }
+    }
+    if (files.size() != BackgroundOptionsVC::GradientCount + BackgroundOptionsVC::GeneralCount) {
+        state.SkipWithError("the content tree lacks the 24 backgrounds");
+        return;
+    }
+    const QSize card = (Card().canvasSize).toSize();
+    for (auto _ : state) {
+        for (const QByteArray &bytes : std::as_const(files))
+            benchmark::DoNotOptimize(ScaledImageDecoder::decode(bytes, card));
+    }
+}
+BENCHMARK(BM_DecodeTheBackgrounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,8 +7,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace velloria {
 
@@ -42,6 +47,39 @@ Result<NotificationRequest> decoded(const QJsonValue &value, qsizetype index)
     return request;
 }
 
+// An exclusive lock on "reminders.json.lock" while it lives. The kernel lets go of it when its
+// process ends however it ends, so a killed holder never leaves a stale lock behind.
+class FileLock {
+public:
+    explicit FileLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing lets go of the lock
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    bool tryLock(int timeoutMs)
+    {
+        if (m_fd < 0)
+            return false;
+        const QDeadlineTimer deadline(timeoutMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+                return false;
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 PendingReminders::PendingReminders(QString folder) : m_folder(std::move(folder)) {}
@@ -53,8 +91,10 @@ QString PendingReminders::filePath() const
 
 Result<QList<NotificationRequest>> PendingReminders::read() const
 {
-    QLockFile lock(filePath() + QStringLiteral(".lock"));
-    if (!QDir().mkpath(m_folder) || !lock.tryLock(LockTimeoutMs))
+    if (!QFile::exists(filePath()))
+        return QList<NotificationRequest>();
+    FileLock lock(filePath() + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockTimeoutMs))
         return Error{QStringLiteral("The reminders in %1 are locked").arg(filePath())};
     return readUnlocked();
 }
@@ -87,7 +127,7 @@ std::optional<Error> PendingReminders::modify(const Change &change)
 {
     if (!QDir().mkpath(m_folder))
         return Error{QStringLiteral("The folder %1 cannot be created").arg(m_folder)};
-    QLockFile lock(filePath() + QStringLiteral(".lock"));
+    FileLock lock(filePath() + QStringLiteral(".lock"));
     if (!lock.tryLock(LockTimeoutMs))
         return Error{QStringLiteral("The reminders in %1 are locked").arg(filePath())};
 

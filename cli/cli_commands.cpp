@@ -1,6 +1,7 @@
 #include "cli_command.h"
 
 #include "catalog_command.h"
+#include "countdowns_command.h"
 #include "layout_command.h"
 #include "render_command.h"
 #include "template_command.h"
@@ -11,7 +12,7 @@ namespace velloria::cli {
 
 QList<CliCommand> allCommands()
 {
-    return {catalogCommand(), layoutCommand(), renderCommand(), templateCommand(), urlsCommand(), validateCommand()};
+    return {catalogCommand(), countdownsCommand(), layoutCommand(), renderCommand(), templateCommand(), urlsCommand(), validateCommand()};
 }
 
 } // namespace velloria::cli

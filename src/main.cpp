@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "app/reminder_delivery.h"
 #include "app/single_instance.h"
 #include "app/screens/app_delegate.h"
 #include "catalog/content_tree.h"
@@ -9,13 +10,35 @@
 
 #include <QApplication>
 
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// The reminder run needs no window and no display: it may start from a timer before anyone
+// has logged in to a desktop.
+bool deliversReminders(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--deliver-reminders") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     // Console lines are written exactly as the app words them, unless the person asks otherwise.
     if (qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN"))
         qSetMessagePattern(QStringLiteral("%{message}"));
+
+    if (deliversReminders(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Velloria"));
+        return velloria::deliverReminders(velloria::Paths::fromEnvironment());
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velloria"));

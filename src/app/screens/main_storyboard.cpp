@@ -3,6 +3,8 @@
 #include "app/app_services.h"
 #include "app/screens/tabbar_vc.h"
 #include "catalog/screens/templates_vc.h"
+#include "countdown/screens/add_countdown.h"
+#include "countdown/screens/home_vc.h"
 #include "editor/screens/edit_text_vc.h"
 #include "editor/screens/editor_vc.h"
 #include "export/screens/export_vc.h"
@@ -39,6 +41,13 @@ Screen *makeTemplatesTab(const Storyboard &storyboard)
     return navigation;
 }
 
+Screen *makeCountdownsTab(const Storyboard &storyboard)
+{
+    auto *navigation = new NavigationController(storyboard.instantiate(QStringLiteral("HomeVC")));
+    navigation->setTabItem(tr("Countdowns"), QIcon(QStringLiteral(":/icons/tab_countdowns.svg")));
+    return navigation;
+}
+
 Screen *makeSettingsTab(const Storyboard &storyboard)
 {
     auto *navigation =
@@ -49,7 +58,8 @@ Screen *makeSettingsTab(const Storyboard &storyboard)
 
 } // namespace
 
-std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
+std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
+                                               std::function<ManagedObjectContext *()> context)
 {
     auto storyboard = std::make_unique<Storyboard>(QStringLiteral("Main"));
     const Storyboard *board = storyboard.get();
@@ -82,6 +92,12 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
                                            *storeReview, *alerts,
                                            services.paths().documentsDir()});
     });
+    storyboard->registerScreen(QStringLiteral("HomeVC"), [&services, context] {
+        return new HomeVC(context, services.clock());
+    });
+    storyboard->registerScreen(QStringLiteral("AddCountdown"), [&services, context, alerts] {
+        return new AddCountdown(context, &services.notificationCenter(), *alerts, services.clock());
+    });
     auto mailComposer = std::make_shared<XdgMailComposer>();
     storyboard->registerScreen(QStringLiteral("SettingsVC"), [=, &services] {
         return new SettingsVC(SettingsServices{
@@ -91,7 +107,8 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
     });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;
-        tabbar->setScreens({makeTemplatesTab(*board), makeSettingsTab(*board)});
+        tabbar->setScreens(
+            {makeTemplatesTab(*board), makeCountdownsTab(*board), makeSettingsTab(*board)});
         return tabbar;
     });
     return storyboard;

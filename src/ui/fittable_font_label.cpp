@@ -81,35 +81,41 @@ void FittableFontLabel::resizeEvent(QResizeEvent *event)
     m_isUpdatingFromIB = false;
 }
 
-bool FittableFontLabel::isTooBig(qreal pointSize, const QSizeF &target) const
-{
-    QFont candidate = font();
-    candidate.setPointSizeF(pointSize);
-    const QFontMetricsF metrics(candidate, const_cast<FittableFontLabel *>(this));
-    if (m_numberOfLines == 1) {
-        const QRectF box(0, 0, Unbounded, target.height());
-        return metrics.boundingRect(box, Qt::AlignLeft | Qt::AlignTop, text()).width()
-               > target.width();
-    }
-    const QRectF box(0, 0, target.width(), Unbounded);
-    const QSizeF size =
-        metrics.boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text()).size();
-    return size.height() > target.height() || size.width() > target.width();
-}
-
 void FittableFontLabel::fitFontSize()
 {
     if (m_textIsNull)
         return;
-    const QSizeF target = size();
     QFont fitted = font();
-    if (text().isEmpty()) {
-        setFont(fitted);
-        return;
+    if (!text().isEmpty()) {
+        fitted.setPointSizeF(fittedPointSize(fitted, text(), size(), m_maxFontSize,
+                                             m_minFontScale, m_numberOfLines, this));
     }
+    setFont(fitted);
+}
 
-    const qreal upper = std::isnan(m_maxFontSize) ? DefaultMaxFontSize : m_maxFontSize;
-    const qreal lower = upper * (std::isnan(m_minFontScale) ? DefaultMinFontScale : m_minFontScale);
+qreal FittableFontLabel::fittedPointSize(const QFont &font, const QString &text, const QSizeF &box,
+                                         qreal maxFontSize, qreal minFontScale, int numberOfLines,
+                                         QPaintDevice *device)
+{
+    const auto isTooBig = [&](qreal pointSize) {
+        QFont candidate = font;
+        candidate.setPointSizeF(pointSize);
+        const QFontMetricsF metrics = device ? QFontMetricsF(candidate, device)
+                                             : QFontMetricsF(candidate);
+        if (numberOfLines == 1) {
+            const QRectF unbounded(0, 0, Unbounded, box.height());
+            return metrics.boundingRect(unbounded, Qt::AlignLeft | Qt::AlignTop, text).width()
+                   > box.width();
+        }
+        const QRectF wrapped(0, 0, box.width(), Unbounded);
+        const QSizeF size =
+            metrics.boundingRect(wrapped, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                .size();
+        return size.height() > box.height() || size.width() > box.width();
+    };
+
+    const qreal upper = std::isnan(maxFontSize) ? DefaultMaxFontSize : maxFontSize;
+    const qreal lower = upper * (std::isnan(minFontScale) ? DefaultMinFontScale : minFontScale);
     // Every fit narrows the interval to the precision: there is no early exit, so a size that
     // fits is not taken before the search knows there is no larger one.
     qreal lo = lower;
@@ -117,15 +123,14 @@ void FittableFontLabel::fitFontSize()
     qreal found = upper;
     for (;;) {
         const qreal mid = (lo + hi) / 2;
-        const bool tooBig = isTooBig(mid, target);
+        const bool tooBig = isTooBig(mid);
         if (hi - lo <= Precision) {
             found = tooBig ? lo : hi;
             break;
         }
         (tooBig ? hi : lo) = mid;
     }
-    fitted.setPointSizeF(std::floor(found * 10) / 10);
-    setFont(fitted);
+    return std::floor(found * 10) / 10;
 }
 
 QRectF FittableFontLabel::textRect() const

@@ -72,6 +72,13 @@ public:
 
     // Fits the font to the label's text and bounds with the current limits.
     void fitFontSize();
+    // The search the label runs, for views that draw fitted text themselves (a list's delegate):
+    // the largest point size, rounded down to a tenth, at which `text` in `font` fits `box`,
+    // between maxFontSize × minFontScale and maxFontSize (not a number: the defaults), measured
+    // on `device` (none: the screen) as numberOfLines says.
+    static qreal fittedPointSize(const QFont &font, const QString &text, const QSizeF &box,
+                                 qreal maxFontSize, qreal minFontScale, int numberOfLines,
+                                 QPaintDevice *device = nullptr);
 
     // Where the text is drawn: the contents less the insets.
     QRectF textRect() const;
@@ -81,7 +88,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool isTooBig(qreal pointSize, const QSizeF &target) const;
 
     bool m_autoAdjustFontSize = true;
     qreal m_maxFontSize = std::nan("");

@@ -1,6 +1,7 @@
 #include "counter_cell.h"
 
 #include "countdown/screens/counter_list_model.h"
+#include "ui/fittable_font_label.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -44,15 +45,11 @@ CounterCell::Geometry CounterCell::geometry(const QRect &row)
 
 QFont CounterCell::fittedFont(const QString &text, QFont font, const QSize &box)
 {
-    // Integer steps down from the largest size: few enough to stay cheap, fine enough to look
-    // fitted; the smallest size is used even if the text still overflows.
-    for (int size = CountMaxPointSize; size > CountMinPointSize; --size) {
-        font.setPointSize(size);
-        const QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(text) <= box.width() && metrics.height() <= box.height())
-            return font;
-    }
-    font.setPointSize(CountMinPointSize);
+    // Measured as a wrapping label, so both the width and the height of the box count; the
+    // smallest size is used even if the text still overflows.
+    font.setPointSizeF(FittableFontLabel::fittedPointSize(
+        font, text, QSizeF(box), CountMaxPointSize, qreal(CountMinPointSize) / CountMaxPointSize,
+        0));
     return font;
 }
 

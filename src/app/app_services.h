@@ -13,6 +13,8 @@ class AuthorizationPrompt;
 class HttpClient;
 class ImageLoader;
 class NotificationCenter;
+class RemoteConfigClient;
+class ServiceKeyStore;
 class UserDefaults;
 
 // The app-wide services, built once at start and handed to the screens that need them (no
@@ -36,6 +38,11 @@ public:
     NotificationCenter &notificationCenter() { return *m_notificationCenter; }
     HttpClient &http() { return *m_http; }
     ImageLoader &imageLoader() { return *m_imageLoader; }
+    ServiceKeyStore &serviceKeys() { return *m_serviceKeys; }
+    RemoteConfigClient &remoteConfig() { return *m_remoteConfig; }
+    // After the AI addresses changed (Preferences): a new configuration client for the shared
+    // RemoteConfigManager, which fetches from the new address at once.
+    void applyAiSettings();
 
 private:
     Paths m_paths;
@@ -46,6 +53,8 @@ private:
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<ImageLoader> m_imageLoader;
+    std::unique_ptr<ServiceKeyStore> m_serviceKeys;
+    std::unique_ptr<RemoteConfigClient> m_remoteConfig;
 };
 
 } // namespace velloria

@@ -16,6 +16,7 @@
 #include "platform/screens/storyboard.h"
 #include "platform/screens/system_print_controller.h"
 #include "platform/services/folder_photo_library.h"
+#include "settings/screens/preferences_vc.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -71,6 +72,11 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
         return new ExportVC(ExportServices{*photoLibrary, *shareSheet, *printController,
                                            *storeReview, *alerts,
                                            services.paths().documentsDir()});
+    });
+    storyboard->registerScreen(QStringLiteral("PreferencesVC"), [&services] {
+        return new PreferencesVC(PreferencesServices{services.settings(), services.serviceKeys(),
+                                                     services.http(),
+                                                     [&services] { services.applyAiSettings(); }});
     });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;

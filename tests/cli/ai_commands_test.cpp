@@ -69,6 +69,8 @@ protected:
                                server.url(QStringLiteral("/config")).toString());
         // No desktop session: the key never comes from, or goes to, a person's keyring.
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString());
+        // Its stderr is compared whole, so Qt's own logging stays as it is by default.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QString());
         return velloria::test::runCli(QStringLiteral(VELLORIA_CLI_PATH), arguments, environment);
     }
 

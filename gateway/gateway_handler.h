@@ -1,0 +1,61 @@
+#pragma once
+
+#include "exchange.h"
+#include "gateway_config.h"
+#include "token_bucket.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <memory>
+
+namespace velloria::gateway {
+
+class ImageStore;
+class UpstreamClient;
+struct UpstreamResult;
+struct GeneratedPicture;
+
+// The gateway's endpoints: /config, /text, /generate, /images/<name>, /v1/chat/completions and
+// /healthz, with their limits, in front of the provider. Runs on the I/O thread; pictures are
+// checked on a worker pool.
+class GatewayHandler {
+public:
+    GatewayHandler(const GatewayConfig &config, std::string publicUrl, UpstreamClient &upstream,
+                   const ImageStore &images, boost::asio::any_io_executor io,
+                   boost::asio::thread_pool &workers);
+
+    void handle(const GatewayRequest &request, const std::shared_ptr<Exchange> &exchange);
+
+private:
+    using ExchangePtr = std::shared_ptr<Exchange>;
+
+    void config(const ExchangePtr &exchange) const;
+    void text(const GatewayRequest &request, const ExchangePtr &exchange);
+    void generate(const GatewayRequest &request, const ExchangePtr &exchange);
+    void image(const std::string &name, const ExchangePtr &exchange) const;
+    void chat(const GatewayRequest &request, const ExchangePtr &exchange);
+    void storePicture(GeneratedPicture picture, const ExchangePtr &exchange);
+
+    // The prompt of a form endpoint, or nullopt once the exchange has been refused.
+    std::optional<std::string> prompt(const GatewayRequest &request, const ExchangePtr &exchange,
+                                      bool forPicture) const;
+    // False once the exchange has been refused with 429.
+    bool admit(RateLimiter &limiter, const std::string &client, const ExchangePtr &exchange);
+    bool knownServiceKey(const std::string &authorization) const;
+    std::vector<std::string> providerHeaders(bool json) const;
+    static void replyError(const ExchangePtr &exchange, unsigned status, const std::string &message,
+                           const HeaderList &headers = {});
+    static void replyUpstreamFailure(const ExchangePtr &exchange, const UpstreamResult &result);
+
+    const GatewayConfig &m_config;
+    std::string m_publicUrl;
+    UpstreamClient &m_upstream;
+    const ImageStore &m_images;
+    boost::asio::any_io_executor m_io;
+    boost::asio::thread_pool &m_workers;
+    RateLimiter m_perAddress;
+    RateLimiter m_perKey;
+};
+
+} // namespace velloria::gateway

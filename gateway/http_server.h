@@ -1,0 +1,40 @@
+#pragma once
+
+#include "gateway_config.h"
+#include "http_session.h"
+#include "result.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <memory>
+
+namespace velloria::gateway {
+
+class GatewayHandler;
+
+// Accepts connections and gives each an HttpSession.
+class HttpServer {
+public:
+    HttpServer(boost::asio::io_context &io, std::string clientAddressHeader);
+
+    // Binds and listens; the address it got (the port chosen when 0 was asked for).
+    Result<boost::asio::ip::tcp::endpoint> listen(const HostPort &address);
+    void start(GatewayHandler &handler);
+    // Stops accepting and closes idle connections; busy ones close once their answer is out.
+    void shutdown();
+    // No connection is open.
+    bool idle() const { return m_registry->sessions.empty(); }
+
+private:
+    void accept();
+
+    boost::asio::io_context &m_io;
+    boost::asio::ip::tcp::acceptor m_acceptor;
+    boost::asio::steady_timer m_retry;
+    GatewayHandler *m_handler = nullptr;
+    std::shared_ptr<SessionRegistry> m_registry;
+};
+
+} // namespace velloria::gateway

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velloria::gateway {
+
+struct UpstreamRequest {
+    std::string url;
+    // POSTed when `post`, else a GET.
+    bool post = true;
+    std::string body;
+    std::vector<std::string> headers;
+    // A 2xx answer's body is handed on as it arrives instead of at the end.
+    bool streamed = false;
+    // The whole exchange for a plain answer; for a streamed one, the longest silence.
+    long timeoutSeconds = 120;
+    std::size_t maxBodyBytes = 4 << 20;
+    // For picture addresses handed out by the provider (its storage may redirect).
+    bool followRedirects = false;
+};
+
+struct UpstreamResult {
+    enum class Failure { None, TimedOut, TooLarge, Failed };
+    Failure failure = Failure::None;
+    // Empty when the failure is None; safe to show (no keys, no bodies).
+    std::string error;
+    long status = 0;
+    // The whole body of a plain answer and of every non-2xx answer; empty for a streamed one.
+    std::string body;
+};
+
+// Calls the provider over HTTP(S) with libcurl (certificates checked). The curl multi handle is
+// driven by the Asio loop itself (socket readiness and a timer), so a long stream costs no
+// thread and a piece is handed on without changing threads. Use it on the executor's thread
+// only; handlers are posted there, data in order and before the end.
+class UpstreamClient {
+public:
+    using DataHandler = std::function<void(std::string bytes)>;
+    using DoneHandler = std::function<void(UpstreamResult result)>;
+
+    explicit UpstreamClient(boost::asio::any_io_executor executor);
+    // Abandons unfinished transfers without calling their handlers.
+    ~UpstreamClient();
+    UpstreamClient(const UpstreamClient &) = delete;
+    UpstreamClient &operator=(const UpstreamClient &) = delete;
+
+    std::uint64_t start(UpstreamRequest request, DataHandler onData, DoneHandler onDone);
+    // Ends a transfer; no handler of it runs afterwards.
+    void cancel(std::uint64_t id);
+
+private:
+    struct Transfer;
+    struct Socket;
+
+    void act(int socket, int events);
+    void watch(const std::shared_ptr<Socket> &socket, bool forWriting);
+    void forget(int socket);
+    void collectFinished();
+    void finish(Transfer &transfer, int code);
+    void release(Transfer &transfer);
+    static std::size_t onWrite(char *data, std::size_t size, std::size_t count, void *user);
+    static int onSocket(void *easy, int socket, int what, void *self, void *socketData);
+    static int onTimer(void *multi, long timeoutMs, void *self);
+    static int onClose(void *self, int socket);
+
+    boost::asio::any_io_executor m_executor;
+    void *m_multi;
+    boost::asio::steady_timer m_timer;
+    std::unordered_map<int, std::shared_ptr<Socket>> m_sockets;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
+    std::uint64_t m_nextId = 1;
+};
+
+} // namespace velloria::gateway

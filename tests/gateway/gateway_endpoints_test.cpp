@@ -1,0 +1,189 @@
+#include "gateway_fixture.h"
+
+#include <filesystem>
+#include <regex>
+
+namespace velloria::test {
+namespace {
+
+namespace json = boost::json;
+
+using GatewayEndpoints = GatewayFixture;
+
+TEST_F(GatewayEndpoints, ConfigAnswersItsOwnServicesUnlessTold)
+{
+    startGateway();
+    auto answer = client().Get("/config");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "application/json");
+    const json::object config = json::parse(answer->body).as_object();
+    EXPECT_EQ(config.at("chatApi").as_string(), gateway->url("/text"));
+    EXPECT_EQ(config.at("aiInvitationApi").as_string(), gateway->url("/generate"));
+    EXPECT_EQ(config.at("max_tokens").as_string(), "1500");
+    gateway->stop();
+
+    startGateway([](GatewayProcess &g) {
+        g.set("config", "chatApi", "https://texts.example/text");
+        g.set("server", "public_url", "https://gateway.example/");
+        g.setEnv("VELLORIA_GATEWAY_CONFIG_MAX_TOKENS", "900");
+    });
+    answer = client().Get("/config");
+    ASSERT_TRUE(answer);
+    const json::object told = json::parse(answer->body).as_object();
+    EXPECT_EQ(told.at("chatApi").as_string(), "https://texts.example/text");
+    EXPECT_EQ(told.at("aiInvitationApi").as_string(), "https://gateway.example/generate");
+    EXPECT_EQ(told.at("max_tokens").as_string(), "900");
+}
+
+TEST_F(GatewayEndpoints, TextSendsOnePromptAndAnswersPlainText)
+{
+    provider.setPieces({"Dear ", "friends, ", "caf\xc3\xa9 \xf0\x9f\x8e\x89"});
+    startGateway();
+    // The app adds no header of its own: the form comes with and without a Content-Type.
+    const std::string body = "prompt=1%2B1%20%26%20caf%C3%A9%20%F0%9F%8E%89";
+    for (const bool withType : {false, true}) {
+        const std::string type = withType ? "Content-Type: application/x-www-form-urlencoded\r\n" : "";
+        const std::string answer = rawExchange(
+            gateway->port(), "POST /text HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + type
+                                 + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+        EXPECT_NE(answer.find("Content-Type: text/plain; charset=utf-8\r\n"), std::string::npos);
+        EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "Dear friends, caf\xc3\xa9 \xf0\x9f\x8e\x89");
+    }
+
+    const ProviderRequest sent = provider.requests().at(0);
+    EXPECT_EQ(sent.path, "/v1/chat/completions");
+    EXPECT_EQ(sent.authorization, std::string("Bearer ") + GatewayProcess::kProviderKey);
+    const json::object request = json::parse(sent.body).as_object();
+    EXPECT_EQ(request.at("model").as_string(), "gateway-chat-model");
+    EXPECT_EQ(request.at("max_tokens").as_int64(), 1500);
+    EXPECT_FALSE(request.contains("stream") && request.at("stream").as_bool());
+    const json::array &messages = request.at("messages").as_array();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].at("role").as_string(), "user");
+    EXPECT_EQ(messages[0].at("content").as_string(), "1+1 & caf\xc3\xa9 \xf0\x9f\x8e\x89");
+}
+
+TEST_F(GatewayEndpoints, GenerateStoresTheCheckedPictureAndServesIt)
+{
+    using Answer = FakeProvider::ImageAnswer;
+    const struct {
+        Answer answer;
+        const std::string &bytes;
+        const char *type;
+    } cases[] = {
+        {Answer::Base64Png, FakeProvider::pngBytes(), "image/png"},
+        {Answer::UrlPng, FakeProvider::pngBytes(), "image/png"},
+        {Answer::Base64Jpeg, FakeProvider::jpegBytes(), "image/jpeg"},
+    };
+    startGateway();
+    const std::regex address("http://127\\.0\\.0\\.1:" + std::to_string(gateway->port())
+                             + "(/images/[0-9a-f]{32}\\.png)");
+    std::set<std::string> names;
+    for (const auto &c : cases) {
+        provider.setImageAnswer(c.answer);
+        const auto answer = client().Post("/generate", "prompt=A%20wedding%20in%20spring", "");
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200) << answer->body;
+        const json::array paths = json::parse(answer->body).at("imgpath").as_array();
+        ASSERT_EQ(paths.size(), 1u);
+        const std::string path(paths[0].as_string());
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(path, match, address)) << path;
+        names.insert(match[1]);
+
+        const auto picture = client().Get(match[1].str());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->status, 200);
+        EXPECT_EQ(picture->body, c.bytes);
+        EXPECT_EQ(picture->get_header_value("Content-Type"), c.type);
+        EXPECT_EQ(picture->get_header_value("Cache-Control"), "public, max-age=31536000, immutable");
+    }
+    EXPECT_EQ(names.size(), 3u) << "every picture has a name of its own";
+
+    const ProviderRequest sent = provider.requests().at(0);
+    EXPECT_EQ(sent.path, "/v1/images/generations");
+    const json::object request = json::parse(sent.body).as_object();
+    EXPECT_EQ(request.at("model").as_string(), "gateway-image-model");
+    EXPECT_EQ(request.at("prompt").as_string(), "A wedding in spring");
+    // Nothing half-written is left beside the pictures.
+    std::size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(gateway->imagesFolder())) {
+        EXPECT_NE(entry.path().filename().string().front(), '.');
+        ++files;
+    }
+    EXPECT_EQ(files, 3u);
+}
+
+TEST_F(GatewayEndpoints, GenerateRefusesWhatIsNoPicture)
+{
+    startGateway();
+    for (const auto answer : {FakeProvider::ImageAnswer::NotAPicture, FakeProvider::ImageAnswer::NoData}) {
+        provider.setImageAnswer(answer);
+        const auto reply = client().Post("/generate", "prompt=cake", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 502);
+        EXPECT_NE(errorOf(reply->body), "(not a JSON error)");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(gateway->imagesFolder()));
+}
+
+TEST_F(GatewayEndpoints, ImagesServeOnlyStoredNamesAndOtherPathsAreJsonErrors)
+{
+    startGateway();
+    std::ofstream(gateway->folder() + "/secret.png") << "not for clients";
+    const struct {
+        const char *method;
+        const char *path;
+        int status;
+    } cases[] = {
+        {"GET", "/images/0123456789abcdef0123456789abcdef.png", 404},
+        {"GET", "/images/../secret.png", 404},
+        {"GET", "/images/%2e%2e/secret.png", 404},
+        {"GET", "/nothing", 404},
+        {"GET", "/text", 405},
+        {"POST", "/config", 405},
+        {"GET", "/healthz", 200},
+    };
+    for (const auto &c : cases) {
+        const std::string answer = rawExchange(gateway->port(), std::string(c.method) + " " + c.path
+                                                                    + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                                                      "Content-Length: 0\r\n\r\n");
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u) << c.path << "\n" << answer;
+        const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+        if (c.status != 200) {
+            EXPECT_NE(errorOf(body), "(not a JSON error)") << c.path;
+        }
+    }
+}
+
+TEST_F(GatewayEndpoints, LogsOneLinePerRequestWithoutPromptsOrKeys)
+{
+    const std::string secretPrompt = "MarkerPromptZebra";
+    startGateway();
+    auto c = client();
+    c.Post("/text", "prompt=" + secretPrompt, "");
+    c.Post("/generate", "prompt=" + secretPrompt + "%20sex", "");
+    c.Post("/text?prompt=" + secretPrompt, "prompt=x", "");
+    c.Post("/v1/chat/completions", serviceKey(),
+           R"({"messages":[{"role":"user","content":")" + secretPrompt + R"("}],"stream":true})",
+           "application/json");
+    c.Post("/v1/chat/completions", {{"Authorization", "Bearer wrong-" + secretPrompt}}, "{}", "application/json");
+    EXPECT_EQ(gateway->stop(), 0) << "SIGTERM stops it cleanly";
+
+    const std::string log = gateway->output();
+    EXPECT_EQ(log.find(secretPrompt), std::string::npos) << log;
+    EXPECT_EQ(log.find(GatewayProcess::kServiceKey), std::string::npos) << log;
+    EXPECT_EQ(log.find(GatewayProcess::kProviderKey), std::string::npos) << log;
+    const std::regex line(R"(\n\S+Z (GET|POST) (/\S*) (\d{3}) \d+\.\dms \d+)");
+    std::vector<std::string> seen;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        seen.push_back((*it)[2].str() + " " + (*it)[3].str());
+    EXPECT_EQ(seen, (std::vector<std::string>{"/text 200", "/generate 400", "/text 200",
+                                              "/v1/chat/completions 200", "/v1/chat/completions 401"}))
+        << log;
+}
+
+} // namespace
+} // namespace velloria::test

@@ -1,0 +1,97 @@
+#include "gateway_fixture.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velloria::test {
+
+namespace json = boost::json;
+
+std::string rawExchange(int port, const std::string &bytes, int timeoutMs)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        close(fd);
+        return {};
+    }
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += std::size_t(n);
+    }
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        answer.append(buffer, std::size_t(n));
+    }
+    close(fd);
+    return answer;
+}
+
+int unusedLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::vector<std::string> streamedContents(const std::string &stream)
+{
+    std::vector<std::string> contents;
+    std::size_t at = 0;
+    while ((at = stream.find("data: ", at)) != std::string::npos) {
+        const std::size_t end = stream.find('\n', at);
+        const std::string data = stream.substr(at + 6, end - at - 6);
+        at = end;
+        std::error_code error;
+        const json::value event = json::parse(data, error);
+        if (error || !event.is_object())
+            continue;
+        const json::value *content = nullptr;
+        if (const auto *choices = event.as_object().if_contains("choices"); choices && choices->is_array()
+            && !choices->as_array().empty()) {
+            if (const auto *delta = choices->as_array()[0].as_object().if_contains("delta"))
+                content = delta->as_object().if_contains("content");
+        }
+        if (content && content->is_string())
+            contents.emplace_back(content->as_string());
+    }
+    return contents;
+}
+
+std::string errorOf(const std::string &body)
+{
+    std::error_code error;
+    const json::value value = json::parse(body, error);
+    if (error || !value.is_object() || !value.as_object().contains("error")
+        || !value.as_object().at("error").is_string())
+        return "(not a JSON error)";
+    return std::string(value.as_object().at("error").as_string());
+}
+
+} // namespace velloria::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "fake_provider.h"
+#include "gateway_process.h"
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velloria::test {
+
+// The real velloria-gateway in front of a FakeProvider, both on 127.0.0.1.
+class GatewayFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(provider.start()); }
+
+    // Starts the gateway after `configure` has adjusted its configuration.
+    void startGateway(const std::function<void(GatewayProcess &)> &configure = {})
+    {
+        gateway = std::make_unique<GatewayProcess>(VELLORIA_GATEWAY_PATH, provider.baseUrl());
+        if (configure)
+            configure(*gateway);
+        ASSERT_TRUE(gateway->start()) << gateway->output();
+    }
+
+    httplib::Client client() const
+    {
+        httplib::Client c("127.0.0.1", gateway->port());
+        c.set_read_timeout(30, 0);
+        return c;
+    }
+
+    httplib::Headers serviceKey() const
+    {
+        return {{"Authorization", std::string("Bearer ") + GatewayProcess::kServiceKey}};
+    }
+
+    FakeProvider provider;
+    std::unique_ptr<GatewayProcess> gateway;
+};
+
+// Sends these bytes as they are and returns all that comes back until the gateway closes the
+// connection (or the time-out passes).
+std::string rawExchange(int port, const std::string &bytes, int timeoutMs = 10000);
+
+// A port on 127.0.0.1 that nothing listens on.
+int unusedLoopbackPort();
+
+// The "content" of every chat event in a server-sent event stream, in order.
+std::vector<std::string> streamedContents(const std::string &stream);
+
+// The "error" text of a JSON error answer, or "(not a JSON error)".
+std::string errorOf(const std::string &body);
+
+} // namespace velloria::test

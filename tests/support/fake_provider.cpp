@@ -1,0 +1,349 @@
+#include "fake_provider.h"
+
+#include <httplib.h>
+
+#include <regex>
+
+namespace velloria::test {
+
+namespace {
+
+// A 2 x 2 RGB picture, one of each kind, small enough to keep here.
+const unsigned char kPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a,
+    0x73, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xc0,
+    0xf0, 0x1f, 0x8c, 0x80, 0x18, 0x00, 0x1d, 0xf0, 0x03, 0xfd, 0xd3, 0xd0, 0x7d, 0x26, 0x00, 0x00,
+    0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const unsigned char kJpeg[] = {
+    0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01,
+    0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x10, 0x0b, 0x0c, 0x0e, 0x0c, 0x0a, 0x10,
+    0x0e, 0x0d, 0x0e, 0x12, 0x11, 0x10, 0x13, 0x18, 0x28, 0x1a, 0x18, 0x16, 0x16, 0x18, 0x31, 0x23,
+    0x25, 0x1d, 0x28, 0x3a, 0x33, 0x3d, 0x3c, 0x39, 0x33, 0x38, 0x37, 0x40, 0x48, 0x5c, 0x4e, 0x40,
+    0x44, 0x57, 0x45, 0x37, 0x38, 0x50, 0x6d, 0x51, 0x57, 0x5f, 0x62, 0x67, 0x68, 0x67, 0x3e, 0x4d,
+    0x71, 0x79, 0x70, 0x64, 0x78, 0x5c, 0x65, 0x67, 0x63, 0xff, 0xdb, 0x00, 0x43, 0x01, 0x11, 0x12,
+    0x12, 0x18, 0x15, 0x18, 0x2f, 0x1a, 0x1a, 0x2f, 0x63, 0x42, 0x38, 0x42, 0x63, 0x63, 0x63, 0x63,
+    0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63,
+    0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63,
+    0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0x63, 0xff, 0xc0,
+    0x00, 0x11, 0x08, 0x00, 0x02, 0x00, 0x02, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11,
+    0x01, 0xff, 0xc4, 0x00, 0x15, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0xff, 0xc4, 0x00, 0x1a, 0x10, 0x01, 0x00, 0x01,
+    0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02,
+    0x03, 0x33, 0x72, 0xb1, 0xff, 0xc4, 0x00, 0x15, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x06, 0xff, 0xc4, 0x00, 0x19, 0x11,
+    0x00, 0x01, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x01, 0x02, 0x03, 0x33, 0x71, 0xff, 0xda, 0x00, 0x0c, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03,
+    0x11, 0x00, 0x3f, 0x00, 0x90, 0xbd, 0x9a, 0xbd, 0xa7, 0xa0, 0x2d, 0xe0, 0xa9, 0xb8, 0x80, 0xcd,
+    0x63, 0xb5, 0x4f, 0xff, 0xd9,};
+
+std::string jsonString(const std::string &text)
+{
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string base64(const std::string &bytes)
+{
+    static const char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8
+                           | (unsigned char)bytes[i + 2];
+        out += {alphabet[v >> 18], alphabet[v >> 12 & 63], alphabet[v >> 6 & 63], alphabet[v & 63]};
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = (unsigned char)bytes[i] << 16;
+        out += {alphabet[v >> 18], alphabet[v >> 12 & 63], '=', '='};
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
+        out += {alphabet[v >> 18], alphabet[v >> 12 & 63], alphabet[v >> 6 & 63], '='};
+    }
+    return out;
+}
+
+std::string chunkEvent(const std::string &delta, const char *finishReason)
+{
+    return "data: {\"id\":\"chatcmpl-fake\",\"object\":\"chat.completion.chunk\",\"created\":0,"
+           "\"model\":\"fake-model\",\"choices\":[{\"index\":0,\"delta\":"
+           + delta + ",\"finish_reason\":" + finishReason + "}]}\n\n";
+}
+
+} // namespace
+
+FakeProvider::FakeProvider(int threads) : m_server(std::make_unique<httplib::Server>())
+{
+    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+    // Each piece goes out as it is written, as a real provider's do.
+    m_server->set_tcp_nodelay(true);
+    m_server->Post("/v1/chat/completions",
+                   [this](const httplib::Request &req, httplib::Response &res) { chat(req, res); });
+    m_server->Post("/v1/images/generations",
+                   [this](const httplib::Request &req, httplib::Response &res) { images(req, res); });
+    m_server->Get("/files/picture.png", [this](const httplib::Request &req, httplib::Response &res) {
+        record(req);
+        res.set_content(pngBytes(), "image/png");
+    });
+}
+
+FakeProvider::~FakeProvider()
+{
+    stop();
+}
+
+bool FakeProvider::start()
+{
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        return false;
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing until the server runs, so a test that ends at once would leave the
+    // thread in accept() and hang the destructor.
+    while (!m_server->is_running())
+        std::this_thread::yield();
+    return true;
+}
+
+void FakeProvider::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::string FakeProvider::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/v1";
+}
+
+void FakeProvider::setPieces(std::vector<std::string> pieces)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.pieces = std::move(pieces);
+}
+
+void FakeProvider::setError(int status, std::string message)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.errorStatus = status;
+    m_switches.errorMessage = std::move(message);
+}
+
+void FakeProvider::setDrip(std::chrono::milliseconds interval)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.drip = interval;
+}
+
+void FakeProvider::setStall(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.stall = delay;
+}
+
+void FakeProvider::setStepped(bool stepped)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.stepped = stepped;
+}
+
+void FakeProvider::releasePieces(int count)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_released += count;
+    }
+    m_wake.notify_all();
+}
+
+void FakeProvider::setCutAfter(int pieces)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.cutAfter = pieces;
+}
+
+void FakeProvider::setBadEventAfter(int pieces)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.badEventAfter = pieces;
+}
+
+void FakeProvider::setKeepAliveComments(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.keepAlive = on;
+}
+
+void FakeProvider::setStampPieces(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.stamp = on;
+}
+
+void FakeProvider::setImageAnswer(ImageAnswer answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_switches.image = answer;
+}
+
+std::vector<ProviderRequest> FakeProvider::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::size_t FakeProvider::requestCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
+const std::string &FakeProvider::pngBytes()
+{
+    static const std::string bytes(reinterpret_cast<const char *>(kPng), sizeof kPng);
+    return bytes;
+}
+
+const std::string &FakeProvider::jpegBytes()
+{
+    static const std::string bytes(reinterpret_cast<const char *>(kJpeg), sizeof kJpeg);
+    return bytes;
+}
+
+void FakeProvider::record(const httplib::Request &req)
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back({req.method, req.path, req.get_header_value("Authorization"),
+                          req.get_header_value("Content-Type"), req.body});
+}
+
+FakeProvider::Switches FakeProvider::switches() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_switches;
+}
+
+bool FakeProvider::pause(std::chrono::milliseconds delay)
+{
+    std::unique_lock lock(m_mutex);
+    if (delay.count() > 0)
+        m_wake.wait_for(lock, delay, [this] { return m_stopping; });
+    return !m_stopping;
+}
+
+bool FakeProvider::awaitRelease(int index)
+{
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [&] { return m_stopping || m_released > index; });
+    return !m_stopping;
+}
+
+void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
+{
+    record(req);
+    const Switches s = switches();
+    if (!pause(s.stall))
+        return;
+    if (s.errorStatus != 0) {
+        res.status = s.errorStatus;
+        res.set_content("{\"error\":{\"message\":" + jsonString(s.errorMessage)
+                            + ",\"type\":\"fake_error\"}}",
+                        "application/json");
+        return;
+    }
+    static const std::regex streamed(R"("stream"\s*:\s*true)");
+    if (!std::regex_search(req.body, streamed)) {
+        std::string text;
+        for (const std::string &piece : s.pieces)
+            text += piece;
+        res.set_content("{\"id\":\"chatcmpl-fake\",\"object\":\"chat.completion\",\"created\":0,"
+                        "\"model\":\"fake-model\",\"choices\":[{\"index\":0,\"message\":{\"role\":"
+                        "\"assistant\",\"content\":"
+                            + jsonString(text)
+                            + "},\"finish_reason\":\"stop\"}],\"usage\":{\"prompt_tokens\":1,"
+                              "\"completion_tokens\":1,\"total_tokens\":2}}",
+                        "application/json");
+        return;
+    }
+    auto next = std::make_shared<int>(0);
+    res.set_header("Cache-Control", "no-cache");
+    res.set_chunked_content_provider(
+        "text/event-stream", [this, s, next](std::size_t, httplib::DataSink &sink) {
+            const int index = (*next)++;
+            const int count = int(s.pieces.size());
+            if (index == s.cutAfter)
+                return false;
+            if (index == count) {
+                const std::string end = chunkEvent("{}", "\"stop\"") + "data: [DONE]\n\n";
+                sink.write(end.data(), end.size());
+                sink.done();
+                return true;
+            }
+            if (!pause(s.drip) || (s.stepped && !awaitRelease(index)))
+                return false;
+            std::string out;
+            if (s.keepAlive)
+                out += ": keep-alive\n\n";
+            if (index == s.badEventAfter)
+                out += "data: {not json\n\n";
+            const std::string role = index == 0 ? "\"role\":\"assistant\"," : "";
+            std::string piece = s.pieces[index];
+            if (s.stamp) {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                piece = std::to_string(std::chrono::nanoseconds(now).count()) + "|" + piece;
+            }
+            out += chunkEvent("{" + role + "\"content\":" + jsonString(piece) + "}", "null");
+            return sink.write(out.data(), out.size());
+        });
+}
+
+void FakeProvider::images(const httplib::Request &req, httplib::Response &res)
+{
+    record(req);
+    const Switches s = switches();
+    if (!pause(s.stall))
+        return;
+    if (s.errorStatus != 0) {
+        res.status = s.errorStatus;
+        res.set_content("{\"error\":{\"message\":" + jsonString(s.errorMessage) + "}}",
+                        "application/json");
+        return;
+    }
+    std::string item;
+    switch (s.image) {
+    case ImageAnswer::Base64Png: item = "{\"b64_json\":\"" + base64(pngBytes()) + "\"}"; break;
+    case ImageAnswer::Base64Jpeg: item = "{\"b64_json\":\"" + base64(jpegBytes()) + "\"}"; break;
+    case ImageAnswer::UrlPng:
+        item = "{\"url\":\"http://127.0.0.1:" + std::to_string(m_port) + "/files/picture.png\"}";
+        break;
+    case ImageAnswer::NotAPicture:
+        item = "{\"b64_json\":\"" + base64("<html>no</html>") + "\"}";
+        break;
+    case ImageAnswer::NoData: break;
+    }
+    res.set_content("{\"created\":0,\"data\":[" + item + "]}", "application/json");
+}
+
+} // namespace velloria::test

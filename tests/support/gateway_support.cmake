@@ -1,0 +1,12 @@
+# The fake OpenAI-compatible provider and the real gateway started against it: plain C++, for the
+# gateway's own tests, the app's client tests and the gateway benchmark, so it is included by
+# the top level whenever tests or benchmarks are built.
+find_package(Threads REQUIRED)
+pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)
+add_library(velloria_gateway_support STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/fake_provider.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gateway_process.cpp
+)
+set_target_properties(velloria_gateway_support PROPERTIES AUTOMOC OFF)
+target_include_directories(velloria_gateway_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(velloria_gateway_support PUBLIC PkgConfig::Httplib Threads::Threads)

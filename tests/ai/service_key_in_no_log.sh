@@ -25,8 +25,9 @@ VELLORIA_SERVICE_KEY=$cli_key VELLORIA_CHAT_SERVICE_URL=http://127.0.0.1:9/v1 \
 VELLORIA_SERVICE_KEY=$cli_key VELLORIA_CHAT_SERVICE_URL=http://example.org/v1 \
     "$cli" chat "a wish" >>"$log" 2>&1
 
-# Every test key starts so; nothing else in the output does.
-pattern='vk-test-[a-z]+-0123456789'
+# The test keys (the app's, the gateway's service key and its provider key); nothing else in the
+# output looks like them.
+pattern='(vk-test-[a-z]+|test-service-key|provider-key-zyxw)'
 found=$(grep -rEl "$pattern" "$log" "$dir" --exclude=service-key 2>/dev/null || true)
 if [ -n "$found" ]; then
     echo "a service key was written to: $found" >&2

@@ -2,6 +2,7 @@
 
 #include "ai/ai_service_settings.h"
 #include "ai/remote_config_manager.h"
+#include "catalog/content_tree.h"
 #include "platform/remote/remote_config_client.h"
 #include "platform/secrets/service_key_store.h"
 #include "platform/net/http_client.h"
@@ -38,8 +39,11 @@ AppServices::~AppServices()
     RemoteConfigManager::shared().setUserDefaults(nullptr);
 }
 
-void AppServices::applyAiSettings()
+void AppServices::applySettings()
 {
+    ContentTree::applyDefault(m_settings);
+    if (m_configured)
+        m_analytics->setEnabled(m_settings.analyticsEnabled());
     auto client = std::make_unique<RemoteConfigClient>(*m_http,
                                                        AiServiceSettings::configUrl(m_settings));
     RemoteConfigManager::shared().setClient(client.get());

@@ -40,9 +40,10 @@ public:
     ImageLoader &imageLoader() { return *m_imageLoader; }
     ServiceKeyStore &serviceKeys() { return *m_serviceKeys; }
     RemoteConfigClient &remoteConfig() { return *m_remoteConfig; }
-    // After the AI addresses changed (Preferences): a new configuration client for the shared
+    // After Preferences saved: the built-in content again for an emptied content-server
+    // address, the usage-log switch, and a new configuration client for the shared
     // RemoteConfigManager, which fetches from the new address at once.
-    void applyAiSettings();
+    void applySettings();
 
 private:
     Paths m_paths;

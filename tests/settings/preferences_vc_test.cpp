@@ -96,6 +96,8 @@ TEST_F(PreferencesVCTest, RefusesWhatCannotBeSavedAndSaysWhy)
 
 TEST_F(PreferencesVCTest, SavesTheAddressesToTheFileAndTheKeyToTheStore)
 {
+    // As the app sets it at start for the content built with it.
+    settings.setOverride(AppSettings::AssetBaseUrl, QStringLiteral("file:///built-in/content/"));
     preferences->gatewayTF()->setText(QStringLiteral(" https://gw.example.org/config "));
     preferences->chatServiceTF()->setText(QStringLiteral("http://127.0.0.1:11434/v1"));
     preferences->analyticsSwitch()->setChecked(false);
@@ -110,6 +112,8 @@ TEST_F(PreferencesVCTest, SavesTheAddressesToTheFileAndTheKeyToTheStore)
     EXPECT_EQ(reread.value(AppSettings::ChatServiceUrl), u"http://127.0.0.1:11434/v1");
     EXPECT_FALSE(reread.analyticsEnabled());
     EXPECT_EQ(reread.value(AppSettings::SupportEmail), u"help@example.org") << "other keys stay";
+    EXPECT_FALSE(settingsText().contains(u"assetBaseUrl")) << "an untouched field is not saved";
+    EXPECT_EQ(settings.assetBaseUrl(), u"file:///built-in/content/");
     EXPECT_FALSE(settingsText().contains(Key));
     QFile stored(keyFile);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));

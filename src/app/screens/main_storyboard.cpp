@@ -76,7 +76,7 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
     storyboard->registerScreen(QStringLiteral("PreferencesVC"), [&services] {
         return new PreferencesVC(PreferencesServices{services.settings(), services.serviceKeys(),
                                                      services.http(),
-                                                     [&services] { services.applyAiSettings(); }});
+                                                     [&services] { services.applySettings(); }});
     });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;

@@ -64,6 +64,11 @@ PreferencesVC::PreferencesVC(PreferencesServices services, QWidget *parent)
     form->addRow(tr("Service key"), keyRow);
     form->addRow(m_keyLbl);
     form->addRow(tr("Content server address"), m_contentServerTF);
+    auto *contentNote = new QLabel(tr("The Templates tab shows a new content server from the next "
+                                      "start."),
+                                   this);
+    contentNote->setWordWrap(true);
+    form->addRow(contentNote);
     form->addRow(m_analyticsSwitch);
 
     auto *layout = new QVBoxLayout(this);
@@ -197,18 +202,28 @@ void PreferencesVC::saveBtnPressed()
     const QStringList found = problems();
     if (!found.isEmpty())
         return say(found.join(u'\n'), true);
+    // Only what the person changed: an untouched field must not replace a value the app set for
+    // this run (the built-in content's address) with the empty text it shows.
     QHash<QString, QString> values;
-    const auto take = [&](const QString &key, const QString &value) {
-        if (!AppSettings::isSetByEnvironment(key))
+    const auto take = [&](const QString &key, const QString &value, const QString &shown) {
+        if (!AppSettings::isSetByEnvironment(key) && value != shown)
             values.insert(key, value);
     };
-    take(AppSettings::ConfigUrl, m_gatewayTF->text().trimmed());
-    take(AppSettings::ChatServiceUrl, m_chatServiceTF->text().trimmed());
-    take(AppSettings::AssetBaseUrl, m_contentServerTF->text().trimmed());
-    take(AppSettings::AnalyticsEnabled,
-         m_analyticsSwitch->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
-    if (const std::optional<Error> error = m_services.settings.save(values))
-        return say(error->message, true);
+    const AppSettings &settings = m_services.settings;
+    take(AppSettings::ConfigUrl, m_gatewayTF->text().trimmed(),
+         settings.storedValue(AppSettings::ConfigUrl));
+    take(AppSettings::ChatServiceUrl, m_chatServiceTF->text().trimmed(),
+         settings.storedValue(AppSettings::ChatServiceUrl));
+    take(AppSettings::AssetBaseUrl, m_contentServerTF->text().trimmed(),
+         settings.storedValue(AppSettings::AssetBaseUrl));
+    const bool analytics = m_analyticsSwitch->isChecked();
+    if (analytics != settings.analyticsEnabled())
+        take(AppSettings::AnalyticsEnabled,
+             analytics ? QStringLiteral("true") : QStringLiteral("false"), QString());
+    if (!values.isEmpty()) {
+        if (const std::optional<Error> error = m_services.settings.save(values))
+            return say(error->message, true);
+    }
     saveKeyThenClose();
 }
 

@@ -300,3 +300,19 @@ TEST_F(ChatCompletionClientTest, DestroyingTheClientInAPieceStopsTheStream)
     EXPECT_EQ(pieces, 1);
     EXPECT_FALSE(ended);
 }
+
+TEST_F(ChatCompletionClientTest, AStreamBehindARedirectIsTaken)
+{
+    server.post("/moved/v1/chat/completions", [this](const httplib::Request &,
+                                                     httplib::Response &res) {
+        res.status = 307;
+        res.set_header("Location", server.url(QStringLiteral("/v1/chat/completions"))
+                                       .toString()
+                                       .toStdString());
+    });
+    serve({piece("Still "), piece("here", "\"stop\"")});
+    ChatCompletionClient client(http, server.url(QStringLiteral("/moved/v1")).toString(), Key, 100);
+    const Outcome outcome = ask(client);
+    EXPECT_FALSE(outcome.error) << outcome.error->message.toStdString();
+    EXPECT_EQ(outcome.pieces.join(QString()), u"Still here");
+}

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <optional>
-#include <utility>
 
 namespace velloria {
 
@@ -161,7 +160,7 @@ private:
             this,
             [this, code = status.toInt(), headers = m_reply->rawHeaderPairs()] {
                 if (m_context && m_onHeaders)
-                    std::exchange(m_onHeaders, {})(code, headers);
+                    m_onHeaders(code, headers);
             },
             Qt::QueuedConnection);
     }

@@ -12,6 +12,9 @@ namespace {
 QHash<QString, QString> readIni(const QString &path)
 {
     QHash<QString, QString> values;
+    // Opening a FIFO or a device would wait or read without end; only a file is settings.
+    if (!path.startsWith(u':') && !QFileInfo(path).isFile())
+        return values;
     QSettings ini(path, QSettings::IniFormat);
     const QStringList keys = ini.allKeys();
     for (const QString &key : keys)

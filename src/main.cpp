@@ -1,13 +1,32 @@
 #include "app/app_services.h"
+#include "app/reminder_delivery.h"
 #include "app/single_instance.h"
 #include "app/screens/app_delegate.h"
 #include "catalog/content_tree.h"
 #include "platform/screens/first_paint_probe.h"
 #include "platform/screens/window.h"
+#include "platform/system/bundle_info.h"
+#include "velloria_build_number.h"
 
 #include <QApplication>
 
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// The reminder run needs no window and no display: it may start from a timer before anyone
+// has logged in to a desktop.
+bool deliversReminders(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--deliver-reminders") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -15,9 +34,16 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN"))
         qSetMessagePattern(QStringLiteral("%{message}"));
 
+    if (deliversReminders(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Velloria"));
+        return velloria::deliverReminders(velloria::Paths::fromEnvironment());
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velloria"));
     QApplication::setApplicationVersion(QStringLiteral(VELLORIA_VERSION));
+    velloria::BundleInfo::setBuildVersion(QStringLiteral(VELLORIA_BUILD_NUMBER));
     QApplication::setDesktopFileName(QStringLiteral("velloria"));
 
     // Addresses handed over by the desktop (the velloria: scheme) or typed after the command,

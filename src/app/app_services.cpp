@@ -8,7 +8,9 @@
 #include "platform/net/http_client.h"
 #include "platform/net/image_loader.h"
 #include "platform/system/analytics.h"
+#include "platform/system/clock.h"
 #include "platform/system/crash_reporter.h"
+#include "platform/system/dbus_desktop_notifier.h"
 #include "platform/system/notification_center.h"
 #include "platform/system/user_defaults.h"
 
@@ -22,6 +24,8 @@ AppServices::AppServices(Paths paths, AppSettings settings)
       m_analytics(std::make_unique<LocalAnalytics>(m_paths.appDataDir()
                                                        + QStringLiteral("/analytics.jsonl"),
                                                    false)),
+      m_clock(std::make_unique<SystemClock>()),
+      m_notifier(std::make_unique<DBusDesktopNotifier>()),
       m_notificationCenter(std::make_unique<NotificationCenter>(*m_userDefaults, nullptr)),
       m_http(std::make_unique<HttpClient>()),
       m_imageLoader(std::make_unique<ImageLoader>(*m_http, m_paths.cacheDir()
@@ -30,6 +34,8 @@ AppServices::AppServices(Paths paths, AppSettings settings)
       m_remoteConfig(std::make_unique<RemoteConfigClient>(*m_http,
                                                           AiServiceSettings::configUrl(m_settings)))
 {
+    m_notificationCenter->setReminderDelivery(m_paths.appDataDir(), m_clock.get(),
+                                              m_notifier.get());
     RemoteConfigManager::shared().setClient(m_remoteConfig.get());
     RemoteConfigManager::shared().setUserDefaults(m_userDefaults.get());
 }

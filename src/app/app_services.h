@@ -10,6 +10,8 @@ namespace velloria {
 class Analytics;
 class LocalAnalytics;
 class AuthorizationPrompt;
+class Clock;
+class DBusDesktopNotifier;
 class HttpClient;
 class ImageLoader;
 class NotificationCenter;
@@ -36,6 +38,7 @@ public:
     UserDefaults &userDefaults() { return *m_userDefaults; }
     Analytics &analytics();
     NotificationCenter &notificationCenter() { return *m_notificationCenter; }
+    const Clock &clock() const { return *m_clock; }
     HttpClient &http() { return *m_http; }
     ImageLoader &imageLoader() { return *m_imageLoader; }
     ServiceKeyStore &serviceKeys() { return *m_serviceKeys; }
@@ -51,6 +54,8 @@ private:
     bool m_configured = false;
     std::unique_ptr<UserDefaults> m_userDefaults;
     std::unique_ptr<LocalAnalytics> m_analytics;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<DBusDesktopNotifier> m_notifier;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<ImageLoader> m_imageLoader;

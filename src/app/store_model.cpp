@@ -1,14 +1,12 @@
 #include "store_model.h"
 
+#include "countdown/countdown_store.h"
+
 namespace velloria {
 
 ManagedObjectModel storeModel()
 {
-    return ManagedObjectModel{
-        QStringLiteral("Model"),
-        {EntityDescription{QStringLiteral("MyEntity"),
-                           {QStringLiteral("date"), QStringLiteral("id"), QStringLiteral("name")}}},
-    };
+    return CountdownStore::model();
 }
 
 } // namespace velloria

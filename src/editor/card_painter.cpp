@@ -40,11 +40,12 @@ constexpr int MaxLayerSide = 4096;
 void paintThroughLayer(QPainter &painter, const QRectF &clip, const std::optional<QColor> &tint,
                        const std::function<void(QPainter &)> &draw)
 {
-    const QPaintDevice *device = painter.device();
-    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
-    QRect area = painter.deviceTransform().mapRect(clip).toAlignedRect();
-    if (device)
-        area &= QRect(0, 0, qCeil(device->width() * ratio), qCeil(device->height() * ratio));
+    // Device pixels are where the whole transform leads: the world transform, then the rest (a
+    // device pixel ratio, and a widget's offset in the window it is painted with).
+    const QTransform toPixels = painter.deviceTransform();
+    const QTransform restOfTransform = painter.worldTransform().inverted() * toPixels;
+    QRect area = toPixels.mapRect(clip).toAlignedRect();
+    area &= restOfTransform.mapRect(QRectF(painter.window())).toAlignedRect();
     if (area.isEmpty())
         return;
     // High-resolution devices (a PDF writer at 1200 dpi) would ask for layers of hundreds of
@@ -56,8 +57,7 @@ void paintThroughLayer(QPainter &painter, const QRectF &clip, const std::optiona
     {
         QPainter layerPainter(&layer);
         layerPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        layerPainter.setTransform(painter.deviceTransform()
-                                  * QTransform::fromTranslate(-area.x(), -area.y())
+        layerPainter.setTransform(toPixels * QTransform::fromTranslate(-area.x(), -area.y())
                                   * QTransform::fromScale(reduction, reduction));
         layerPainter.setClipRect(clip);
         draw(layerPainter);
@@ -69,9 +69,11 @@ void paintThroughLayer(QPainter &painter, const QRectF &clip, const std::optiona
         }
     }
     painter.save();
-    painter.resetTransform();
+    // The layer goes back onto exactly the pixels it was made for.
+    painter.setWorldTransform(QTransform::fromTranslate(area.x(), area.y())
+                              * restOfTransform.inverted());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio), layer);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(area.size())), layer);
     painter.restore();
 }
 

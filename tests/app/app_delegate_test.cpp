@@ -7,6 +7,8 @@
 #include "platform/store/persistent_container.h"
 #include "platform/system/crash_reporter.h"
 #include "platform/system/notification_center.h"
+#include "platform/system/reminder_launchers.h"
+#include "platform/screens/storyboard.h"
 #include "platform/system/user_defaults.h"
 #include "settings/screens/preferences_vc.h"
 
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 using namespace velloria;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -228,4 +231,31 @@ TEST_F(AppDelegateTest, PreferencesOpenOverWhateverIsInFrontOnlyOnce)
     delegate.openPreferences();
     test::drainEvents();
     EXPECT_EQ(root->presentedScreen()->presentedScreen(), nullptr);
+}
+
+TEST_F(AppDelegateTest, CountdownsFollowTemplatesAndTheAnswerSetsUpOrRemovesTheReminderRuns)
+{
+    const ReminderLaunchers launchers = ReminderLaunchers::forThisProgram();
+    rememberAuthorization(true);
+    {
+        AppDelegate delegate(services);
+        delegate.didFinishLaunching();
+        auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
+        ASSERT_NE(tabbar, nullptr);
+        QStringList titles;
+        for (Screen *tab : tabbar->screens())
+            titles.append(tab->tabItemTitle());
+        ASSERT_TRUE(titles.contains(u"Countdowns"_s));
+        EXPECT_EQ(titles.indexOf(u"Countdowns"_s), titles.indexOf(u"Templates"_s) + 1);
+        EXPECT_TRUE(test::waitUntil([&] { return launchers.isInstalled(); }));
+
+        tabbar->setSelectedIndex(int(titles.indexOf(u"Countdowns"_s)));
+        EXPECT_TRUE(QFile::exists(storeFile())) << "the list opens the store when it is first shown";
+        EXPECT_TRUE(delegate.storyboard().contains(u"HomeVC"_s));
+        EXPECT_TRUE(delegate.storyboard().contains(u"AddCountdown"_s));
+    }
+    rememberAuthorization(false);
+    AppDelegate delegate(services);
+    delegate.didFinishLaunching();
+    EXPECT_TRUE(test::waitUntil([&] { return !launchers.isInstalled(); }));
 }

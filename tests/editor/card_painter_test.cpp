@@ -11,15 +11,22 @@ using namespace velloria;
 namespace {
 
 // A card rendered as an export does: the canvas scaled to the image.
-QImage render(const Card &card, qreal scale = 1, int dpi = 96)
+// At a scale, as the painter's transform or (byRatio) as the image's device pixel ratio, as the
+// editor's snapshot for the export screen is.
+QImage render(const Card &card, qreal scale = 1, int dpi = 96, bool byRatio = false)
 {
     QImage image((card.canvasSize * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);
+    if (byRatio)
+        image.setDevicePixelRatio(scale);
     QPainter painter(&image);
-    painter.scale(scale, scale);
+    if (!byRatio)
+        painter.scale(scale, scale);
     CardPainter::paintCard(painter, card);
+    painter.end();
+    image.setDevicePixelRatio(1);
     return image;
 }
 
@@ -114,7 +121,11 @@ TEST(CardPainter, PicturesStayInsideTheirFrameWithTheirContentMode)
 
 TEST(CardPainter, TemplateRenderingKeepsOnlyTheAlphaFilledWithTheTint)
 {
-    for (const qreal scale : {1.0, 3.0}) {
+    const struct {
+        qreal scale;
+        bool byRatio;
+    } cases[] = {{1.0, false}, {3.0, false}, {3.0, true}};
+    for (const auto &[scale, byRatio] : cases) {
         Card card = smallCard();
         QImage shape = solid({20, 20}, Qt::transparent);
         QPainter(&shape).fillRect(0, 0, 10, 20, Qt::red); // left half opaque
@@ -122,19 +133,19 @@ TEST(CardPainter, TemplateRenderingKeepsOnlyTheAlphaFilledWithTheTint)
         e.picture = Picture{{}, shape, true};
         e.tintColor = QColor(Qt::magenta);
         card.elements.append(e);
-        const QImage image = render(card, scale);
-        EXPECT_TRUE(near(image.pixel(25 * scale, 50 * scale), Qt::magenta)) << scale;
-        EXPECT_TRUE(near(image.pixel(75 * scale, 50 * scale), Qt::white)) << scale;
+        const QImage image = render(card, scale, 96, byRatio);
+        EXPECT_TRUE(near(image.pixel(25 * scale, 50 * scale), Qt::magenta)) << scale << byRatio;
+        EXPECT_TRUE(near(image.pixel(75 * scale, 50 * scale), Qt::white)) << scale << byRatio;
 
         // Vector art in template rendering: tinted, and drawn at the target's resolution.
         card.elements.first().picture = Picture{QStringLiteral("cloud"), {}, true};
-        const QImage art = render(card, scale);
+        const QImage art = render(card, scale, 96, byRatio);
         bool tinted = false;
         for (int y = 0; y < art.height() && !tinted; ++y) {
             for (int x = 0; x < art.width() && !tinted; ++x)
                 tinted = near(art.pixel(x, y), Qt::magenta, 0);
         }
-        EXPECT_TRUE(tinted) << scale;
+        EXPECT_TRUE(tinted) << scale << byRatio;
         for (int y = 0; y < art.height(); y += 7) {
             for (int x = 0; x < art.width(); x += 7) {
                 const QRgb p = art.pixel(x, y);

@@ -2,6 +2,7 @@
 
 #include "editor/screens/custom_image_view.h"
 #include "editor/screens/custom_label.h"
+#include "editor/label_fitter.h"
 #include "platform/system/undo_manager.h"
 
 #include <QPainter>
@@ -57,8 +58,11 @@ const QList<Operation> Operations = {
      [](Card &c, EditorVC &e, StickerView *s) { recordIn(c, e, s).textColor = Red; }},
     {"changeTextFont", CardElement::Kind::Text, true,
      [](EditorVC &e, StickerView *) { e.changeTextFont(QStringLiteral("DejaVuSerif-Italic")); },
+     // The label refits to its frame in the new family.
      [](Card &c, EditorVC &e, StickerView *s) {
-         recordIn(c, e, s).font->name = QStringLiteral("DejaVuSerif-Italic");
+         CardElement &text = recordIn(c, e, s);
+         text.font->name = QStringLiteral("DejaVuSerif-Italic");
+         LabelFitter::refit(text);
      }},
     {"changeTextOpacity", CardElement::Kind::Text, true,
      [](EditorVC &e, StickerView *s) { e.changeTextOpacity(s, 0.25f); },

@@ -7,6 +7,7 @@
 #include "editor/palette_colors.h"
 #include "editor/photo_import.h"
 #include "editor/screens/background_options_vc.h"
+#include "editor/screens/canvas_viewport.h"
 #include "editor/screens/card_canvas.h"
 #include "editor/screens/custom_image_view.h"
 #include "editor/screens/custom_label.h"
@@ -29,10 +30,12 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <httplib.h>
@@ -40,6 +43,7 @@
 #include <gtest/gtest.h>
 
 using namespace velloria;
+using velloria::test::drainEvents;
 using velloria::test::waitUntil;
 
 namespace {
@@ -221,6 +225,20 @@ TEST_F(PanelsTest, TextPaletteFontPickerAndOpacityGoThroughTheHistory)
     EXPECT_EQ(panel->arrayOfFonts().value(panel->selectedFontIndex()), oldFace->family);
 }
 
+TEST_F(PanelsTest, AWiderFamilyIsFittedToTheFrameAndUndoGivesTheOldSizeBack)
+{
+    StickerView *sticker = first(CustomLabel::Type);
+    editor->handleTap(sticker);
+    TextOptionsVC *panel = editor->textOptionsVC();
+    const CardElement before = recordOf(sticker);
+    const qsizetype row = panel->arrayOfFonts().indexOf(QStringLiteral("DejaVu Sans Mono"));
+    ASSERT_GE(row, 0);
+    panel->fontTapped(int(row));
+    EXPECT_LT(recordOf(sticker).font->pointSize, before.font->pointSize);
+    editor->undoBtnPressed();
+    EXPECT_EQ(recordOf(sticker), before);
+}
+
 TEST_F(PanelsTest, TextOptionsHideTheMoveButtonsForGood)
 {
     editor->handleTap(first(CustomLabel::Type));
@@ -308,6 +326,39 @@ TEST_F(PanelsTest, ShapeOptionsColourRotateAndControls)
     const CardElement rotated = recordOf(sticker);
     panel->resizeSliderControl()->setValue(panel->resizeSliderControl()->maximum());
     EXPECT_EQ(recordOf(sticker), rotated);
+}
+
+TEST_F(PanelsTest, ATintedPictureStaysWhereItWasInTheWindow)
+{
+    // Painted as part of the whole window, where the canvas sits below the navigation bar, so
+    // the painter carries the canvas's offset in the window.
+    StickerView *sticker = first(CustomImageView::Type);
+    const QImage before = harness.window.grab().toImage();
+    editor->handleTap(sticker);
+    editor->shapeOptionsVC()->colorTapped(13);
+    editor->deselectAll();
+    drainEvents();
+    const QImage after = harness.window.grab().toImage();
+    ASSERT_EQ(before.size(), after.size());
+
+    CanvasViewport *view = editor->canvasViewport();
+    const QRect inView = view->mapFromScene(sticker->sceneBoundingRect()).boundingRect();
+    const QRect inWindow(view->viewport()->mapTo(&harness.window, inView.topLeft()), inView.size());
+    // Only the canvas: the Undo button comes alive above it.
+    const QRect canvas(view->viewport()->mapTo(&harness.window, QPoint(0, 0)),
+                       view->viewport()->size());
+    QRect changed;
+    for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
+        for (int x = canvas.left(); x <= canvas.right(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(inWindow.adjusted(-2, -2, 2, 2).contains(changed))
+        << "changed " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
+        << changed.height() << ", picture at " << inWindow.x() << "," << inWindow.y() << " "
+        << inWindow.width() << "x" << inWindow.height();
 }
 
 TEST_F(PanelsTest, GradientAndGeneralPicturesComeFromTheirAddresses)
@@ -460,6 +511,97 @@ TEST_F(PanelsTest, LargePhotoBecomesTheBackgroundScaledDown)
     EXPECT_NEAR(placed.height(), 853, 1);
     EXPECT_EQ(editor->card().background.contentMode, ContentMode::AspectFill);
     EXPECT_TRUE(editor->undoManagerDH()->canUndo());
+}
+
+TEST_F(PanelsTest, KeysUndoRedoMoveAndDeleteLikeTheButtons)
+{
+    harness.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.window));
+    StickerView *sticker = first(CustomLabel::Type);
+    editor->handleTap(sticker);
+    editor->undoManagerDH()->removeAllActions();
+    const CardElement before = recordOf(sticker);
+
+    // Arrows move by one point as the move buttons do, outside the history.
+    const struct {
+        Qt::Key key;
+        QPointF step;
+    } arrows[] = {{Qt::Key_Up, {0, -1}}, {Qt::Key_Down, {0, 1}}, {Qt::Key_Left, {-1, 0}},
+                  {Qt::Key_Right, {1, 0}}};
+    for (const auto &arrow : arrows) {
+        const QPointF at = recordOf(sticker).center;
+        QTest::keyClick(editor, arrow.key);
+        EXPECT_EQ(recordOf(sticker).center, at + arrow.step) << arrow.key;
+    }
+    EXPECT_FALSE(editor->undoManagerDH()->canUndo());
+
+    editor->textOptionsVC()->opacitySlider()->setValue(40);
+    const CardElement faded = recordOf(sticker);
+    ASSERT_NE(faded.opacity, before.opacity);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const CardElement *expected;
+    } history[] = {{Qt::Key_Z, Qt::ControlModifier, &before},
+                   {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, &faded},
+                   {Qt::Key_Z, Qt::ControlModifier, &before},
+                   {Qt::Key_Y, Qt::ControlModifier, &faded}};
+    for (const auto &step : history) {
+        QTest::keyClick(editor, step.key, step.modifiers);
+        EXPECT_EQ(recordOf(sticker).opacity, step.expected->opacity) << step.key << int(step.modifiers);
+    }
+
+    // Delete and Backspace ask the delete button's question; only "Yes" removes.
+    const int count = int(editor->stickerViews().size());
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        QTest::keyClick(editor, key);
+        ASSERT_EQ(harness.alerts.last().message, u"Are you sure you want to delete?") << key;
+        ASSERT_TRUE(harness.alerts.tap(QStringLiteral("No")));
+        drainEvents();
+        EXPECT_EQ(editor->stickerViews().size(), count);
+    }
+    QTest::keyClick(editor, Qt::Key_Delete);
+    ASSERT_TRUE(harness.alerts.tap(QStringLiteral("Yes")));
+    ASSERT_TRUE(waitUntil([&] { return editor->stickerViews().size() == count - 1; }));
+
+    // With nothing selected the keys do nothing.
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_TRUE(harness.alerts.alerts().isEmpty());
+}
+
+TEST_F(PanelsTest, DroppedPictureFilesGoThroughTheGalleryChecks)
+{
+    const QString small = photoFile(noise(QSize(40, 30)));
+    const QString large = photoFile(noise(QSize(2400, 1600)));
+    const auto drop = [this](const QString &path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = editor->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor, &dropped);
+        return dropped.isAccepted();
+    };
+    const int before = int(editor->stickerViews().size());
+
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+
+    ASSERT_TRUE(drop(small));
+    ASSERT_TRUE(waitUntil([&] { return editor->stickerViews().size() == before + 1; }));
+    EXPECT_EQ(recordOf(editor->stickerViews().last()).picture.bitmap.size(), QSize(40, 30));
+    EXPECT_EQ(editor->selectedStickerView(), editor->stickerViews().last());
+
+    ASSERT_TRUE(drop(large));
+    ASSERT_TRUE(waitUntil([this] { return !harness.alerts.alerts().isEmpty(); }));
+    EXPECT_EQ(harness.alerts.last().message, u"Choose image which is less then 7MB");
+    EXPECT_EQ(editor->stickerViews().size(), before + 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -83,6 +84,28 @@ TEST_F(DialogShareSheetTest, ClosingWithoutAnActivityReportsNotCompletedOnce)
     test::drainEvents();
     EXPECT_EQ(completed, std::optional<bool>(false));
     EXPECT_EQ(answers, 1);
+}
+
+TEST_F(DialogShareSheetTest, ALinkIsCopiedAsItsAddressAndHasNoSaveAs)
+{
+    const QUrl page(QStringLiteral("https://velloria.app/get"));
+    std::optional<bool> completed;
+    sheet.present(nullptr, ShareItem::link(page), [&](bool done) { completed = done; });
+    QDialog *dialog = shownSheet();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("Save As…")), nullptr);
+    EXPECT_NE(dialog->findChild<QPushButton *>(QStringLiteral("Open")), nullptr);
+    EXPECT_EQ(DialogShareSheet::linkEmailArguments(page),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"),
+                           QStringLiteral("https://velloria.app/get")}));
+    dialog->findChild<QPushButton *>(QStringLiteral("Copy"))->click();
+    ASSERT_EQ(completed, std::optional<bool>(true));
+
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->text(), QStringLiteral("https://velloria.app/get"));
+    EXPECT_EQ(mime->urls(), QList<QUrl>{page});
+    EXPECT_FALSE(QDir(home.file(QStringLiteral("share"))).exists());
 }
 
 TEST_F(DialogShareSheetTest, SaveAsWritesIntoAFifoWithoutReplacingIt)

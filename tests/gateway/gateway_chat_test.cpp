@@ -127,6 +127,44 @@ TEST_F(GatewayChat, SigtermLetsARunningStreamFinishAndTakesNoNewRequests)
     EXPECT_EQ(gateway->stop(), 0);
 }
 
+TEST_F(GatewayChat, AClientThatGoesAwayEndsTheProviderStream)
+{
+    constexpr std::size_t kPieces = 200;
+    provider.setPieces(std::vector<std::string>(kPieces, "word "));
+    provider.setStepped(true);
+    provider.releasePieces(1);
+    startGateway();
+    auto c = client();
+    httplib::Request request;
+    request.method = "POST";
+    request.path = "/v1/chat/completions";
+    request.headers = serviceKey();
+    request.body = kStreamedQuestion;
+    std::string received;
+    // Refusing data makes the client drop the connection: it leaves after the first piece.
+    request.content_receiver = [&](const char *data, std::size_t length, std::uint64_t, std::uint64_t) {
+        received.append(data, length);
+        return streamedContents(received).empty();
+    };
+    EXPECT_FALSE(c.send(request));
+
+    // The rest is let out a piece at a time until the provider finds nobody reading.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto over = [&] {
+        return provider.abandonedStreams() > 0 || provider.piecesSent() >= kPieces
+               || std::chrono::steady_clock::now() > deadline;
+    };
+    while (!over()) {
+        const std::size_t sent = provider.piecesSent();
+        provider.releasePieces(1);
+        while (provider.piecesSent() == sent && !over())
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(provider.abandonedStreams(), 1u);
+    EXPECT_LT(provider.piecesSent(), kPieces) << "the gateway went on reading for nobody";
+    EXPECT_EQ(client().Get("/healthz")->status, 200);
+}
+
 TEST_F(GatewayChat, CapsMaxTokensAndAnswersWholeWhenNotStreamed)
 {
     startGateway([](GatewayProcess &g) { g.set("config", "max_tokens", "800"); });

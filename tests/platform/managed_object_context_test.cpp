@@ -252,3 +252,28 @@ TEST_F(ManagedObjectContextTest, UpdateOfARecordGoneFromTheFileFails)
     EXPECT_TRUE(context().save());
     EXPECT_TRUE(object->hasChanges());
 }
+
+TEST_F(ManagedObjectContextTest, RollbackTakesBackInsertsAndChangesAfterAFailedSave)
+{
+    ManagedObject *kept = create(QStringLiteral("k"), QStringLiteral("Kept"));
+    ASSERT_FALSE(context().save());
+    SqliteFile file(storePath());
+    file.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON MyEntity "
+                             "WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    kept->setValue(Name, QStringLiteral("Changed"));
+    ManagedObject *bad = create(QStringLiteral("b"), QStringLiteral("bad"));
+    ASSERT_TRUE(context().save());
+
+    context().rollback();
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_TRUE(bad->isDiscarded());
+    EXPECT_EQ(kept->value(Name), QStringLiteral("Kept"));
+    EXPECT_EQ(fetch(), QList<ManagedObject *>({kept}));
+    bad->setValue(Name, QStringLiteral("good now"));
+    EXPECT_FALSE(context().hasChanges()) << "a discarded insert takes no more values";
+
+    create(QStringLiteral("n"), QStringLiteral("New"));
+    ASSERT_FALSE(context().save());
+    EXPECT_EQ(file.column(QStringLiteral("SELECT name FROM MyEntity ORDER BY _row")),
+              QStringList({u"Kept"_s, u"New"_s}));
+}

@@ -220,6 +220,18 @@ std::size_t FakeProvider::requestCount() const
     return m_requests.size();
 }
 
+std::size_t FakeProvider::piecesSent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_piecesSent;
+}
+
+std::size_t FakeProvider::abandonedStreams() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_abandoned;
+}
+
 const std::string &FakeProvider::pngBytes()
 {
     static const std::string bytes(reinterpret_cast<const char *>(kPng), sizeof kPng);
@@ -315,7 +327,10 @@ void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
                 piece = std::to_string(std::chrono::nanoseconds(now).count()) + "|" + piece;
             }
             out += chunkEvent("{" + role + "\"content\":" + jsonString(piece) + "}", "null");
-            return sink.write(out.data(), out.size());
+            const bool written = sink.write(out.data(), out.size());
+            std::lock_guard lock(m_mutex);
+            ++(written ? m_piecesSent : m_abandoned);
+            return written;
         });
 }
 

@@ -70,6 +70,10 @@ public:
     void setStampPieces(bool on);
     void setImageAnswer(ImageAnswer answer);
 
+    // Pieces written to clients so far, and streams whose client went away before their end.
+    std::size_t piecesSent() const;
+    std::size_t abandonedStreams() const;
+
     // Every request received so far, in order.
     std::vector<ProviderRequest> requests() const;
     std::size_t requestCount() const;
@@ -109,6 +113,8 @@ private:
     std::condition_variable m_wake;
     Switches m_switches;
     int m_released = 0;
+    std::size_t m_piecesSent = 0;
+    std::size_t m_abandoned = 0;
     bool m_stopping = false;
     std::vector<ProviderRequest> m_requests;
 };

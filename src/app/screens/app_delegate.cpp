@@ -13,6 +13,7 @@
 #include "platform/screens/window.h"
 #include "platform/store/persistent_container.h"
 #include "platform/system/notification_center.h"
+#include "platform/system/reminder_launchers.h"
 #include "settings/screens/preferences_vc.h"
 
 #include <QKeySequence>
@@ -26,7 +27,7 @@ Q_LOGGING_CATEGORY(lcApp, "velloria.app")
 AppDelegate::AppDelegate(AppServices &services, QObject *parent)
     : QObject(parent),
       m_services(services),
-      m_storyboard(makeMainStoryboard(services)),
+      m_storyboard(makeMainStoryboard(services, [this] { return context(); })),
       m_authorizationDialog(std::make_unique<AuthorizationDialog>())
 {
 }
@@ -45,7 +46,14 @@ bool AppDelegate::didFinishLaunching()
                 qCInfo(lcApp, "Authorization granted for notifications");
             else
                 qCInfo(lcApp, "Authorization denied for notifications");
+            // Reminders reach the person while the app is closed only when they are allowed.
+            const ReminderLaunchers launchers = ReminderLaunchers::forThisProgram();
+            if (!granted)
+                launchers.remove();
+            else if (const std::optional<Error> error = launchers.install())
+                qCWarning(lcApp).noquote() << error->message;
         });
+    m_services.notificationCenter().startDelivering();
 
     m_window = std::make_unique<Window>();
     Screen *root = m_storyboard->instantiate(QStringLiteral("TabbarVC"));

@@ -3,6 +3,8 @@
 #include "app/app_services.h"
 #include "app/screens/tabbar_vc.h"
 #include "catalog/screens/templates_vc.h"
+#include "countdown/screens/add_countdown.h"
+#include "countdown/screens/home_vc.h"
 #include "editor/screens/edit_text_vc.h"
 #include "editor/screens/editor_vc.h"
 #include "export/screens/export_vc.h"
@@ -16,6 +18,8 @@
 #include "platform/screens/storyboard.h"
 #include "platform/screens/system_print_controller.h"
 #include "platform/services/folder_photo_library.h"
+#include "platform/services/xdg_mail_composer.h"
+#include "settings/screens/settings_vc.h"
 #include "settings/screens/preferences_vc.h"
 
 #include <QCoreApplication>
@@ -38,9 +42,25 @@ Screen *makeTemplatesTab(const Storyboard &storyboard)
     return navigation;
 }
 
+Screen *makeCountdownsTab(const Storyboard &storyboard)
+{
+    auto *navigation = new NavigationController(storyboard.instantiate(QStringLiteral("HomeVC")));
+    navigation->setTabItem(tr("Countdowns"), QIcon(QStringLiteral(":/icons/tab_countdowns.svg")));
+    return navigation;
+}
+
+Screen *makeSettingsTab(const Storyboard &storyboard)
+{
+    auto *navigation =
+        new NavigationController(storyboard.instantiate(QStringLiteral("SettingsVC")));
+    navigation->setTabItem(tr("Settings"), QIcon(QStringLiteral(":/icons/tab_settings.svg")));
+    return navigation;
+}
+
 } // namespace
 
-std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
+std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
+                                               std::function<ManagedObjectContext *()> context)
 {
     auto storyboard = std::make_unique<Storyboard>(QStringLiteral("Main"));
     const Storyboard *board = storyboard.get();
@@ -78,9 +98,23 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services)
                                                      services.http(),
                                                      [&services] { services.applySettings(); }});
     });
+    storyboard->registerScreen(QStringLiteral("HomeVC"), [&services, context] {
+        return new HomeVC(context, services.clock());
+    });
+    storyboard->registerScreen(QStringLiteral("AddCountdown"), [&services, context, alerts] {
+        return new AddCountdown(context, &services.notificationCenter(), *alerts, services.clock());
+    });
+    auto mailComposer = std::make_shared<XdgMailComposer>();
+    storyboard->registerScreen(QStringLiteral("SettingsVC"), [=, &services] {
+        return new SettingsVC(SettingsServices{
+            *storeReview, *mailComposer, *shareSheet, *alerts,
+            services.settings().value(AppSettings::SupportEmail),
+            services.settings().value(AppSettings::StoreUrl), BundleInfo::current()});
+    });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;
-        tabbar->setScreens({makeTemplatesTab(*board)});
+        tabbar->setScreens(
+            {makeTemplatesTab(*board), makeCountdownsTab(*board), makeSettingsTab(*board)});
         return tabbar;
     });
     return storyboard;

@@ -5,6 +5,7 @@
 #include "editor_vc.h"
 
 #include "editor/card_painter.h"
+#include "editor/label_fitter.h"
 #include "editor/screens/custom_image_view.h"
 #include "editor/screens/custom_label.h"
 #include "platform/system/undo_manager.h"
@@ -33,11 +34,17 @@ const EditorVC::ElementValue<QColor> TextColor{
     [](const CardElement &e) { return isText(e) && e.textColor.has_value(); },
     [](const CardElement &e) { return *e.textColor; },
     [](CardElement &e, const QColor &c) { e.textColor = c; }, false};
-// The size stays the label's current one: a font change does not refit.
+// The new family starts at the label's current size and is then fitted to the frame, as a text
+// edit is: a wider family kept at the old size would run out of its frame and off the card. Undo
+// refits too, which gives back the old size, since the fit depends only on frame, font and words.
 const EditorVC::ElementValue<QString> TextFont{
     [](const CardElement &e) { return isText(e) && e.font.has_value(); },
     [](const CardElement &e) { return e.font->name; },
-    [](CardElement &e, const QString &name) { e.font->name = name; }, true};
+    [](CardElement &e, const QString &name) {
+        e.font->name = name;
+        LabelFitter::refit(e);
+    },
+    true};
 const EditorVC::ElementValue<float> TextOpacity{
     isText, [](const CardElement &e) { return float(e.opacity); },
     [](CardElement &e, const float &o) { e.opacity = o; }, true};

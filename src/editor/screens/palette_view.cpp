@@ -4,6 +4,7 @@
 #include "editor/screens/color_cv_cell.h"
 
 #include <QResizeEvent>
+#include <QStyle>
 
 namespace velloria {
 
@@ -32,7 +33,11 @@ PaletteView::PaletteView(QWidget *parent) : QListWidget(parent), m_cell(new Colo
 
 void PaletteView::resizeEvent(QResizeEvent *event)
 {
-    m_cell->setSide(std::max(10, event->size().height() / 2 - 5 - 2 * spacing()));
+    // Two rows in the view's own height less room for the scroll bar, whether it shows or not:
+    // sized from the viewport, the swatches would change with the bar and sometimes wrap to one
+    // row.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_cell->setSide(std::max(10, (height() - scrollBar) / 2 - 5 - 2 * spacing()));
     QListWidget::resizeEvent(event);
     doItemsLayout();
 }

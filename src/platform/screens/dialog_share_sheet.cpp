@@ -79,6 +79,19 @@ QStringList DialogShareSheet::emailArguments(const QString &path)
     return {QStringLiteral("--attach"), path};
 }
 
+void DialogShareSheet::copyLinkToClipboard(const QUrl &url)
+{
+    auto *mime = new QMimeData;
+    mime->setUrls({url});
+    mime->setText(url.toString());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+QStringList DialogShareSheet::linkEmailArguments(const QUrl &url)
+{
+    return {QStringLiteral("--utf8"), QStringLiteral("--body"), url.toString()};
+}
+
 void DialogShareSheet::present(QWidget *over, const ShareItem &item, Completion completion)
 {
     auto *dialog = new QDialog(over);
@@ -89,9 +102,9 @@ void DialogShareSheet::present(QWidget *over, const ShareItem &item, Completion 
     dialog->setObjectName(QStringLiteral("shareSheet"));
 
     auto *layout = new QVBoxLayout(dialog);
-    const QString name = item.isFile()
-                             ? QFileInfo(item.filePath).fileName()
-                             : QStringLiteral("Velloria.") + item.imageSuffix.toLower();
+    const QString name = item.isLink()   ? item.url.toString()
+                         : item.isFile() ? QFileInfo(item.filePath).fileName()
+                                         : QStringLiteral("Velloria.") + item.imageSuffix.toLower();
     layout->addWidget(new QLabel(name, dialog));
 
     // The completion runs once: when an activity ends, or when the sheet is closed without one.
@@ -108,6 +121,8 @@ void DialogShareSheet::present(QWidget *over, const ShareItem &item, Completion 
         {Activity::Email, tr("E-mail")},
     };
     for (const auto &[activity, title] : activities) {
+        if (item.isLink() && activity == Activity::SaveAs)
+            continue;
         auto *button = new QPushButton(title, dialog);
         button->setObjectName(title);
         layout->addWidget(button);
@@ -128,6 +143,10 @@ void DialogShareSheet::present(QWidget *over, const ShareItem &item, Completion 
 void DialogShareSheet::perform(Activity activity, QWidget *over, const ShareItem &item,
                                const std::function<void(bool)> &done) const
 {
+    if (item.isLink()) {
+        performOnLink(activity, item.url, done);
+        return;
+    }
     const Result<QString> path = fileFor(item);
     if (!path) {
         qWarning("Sharing failed: %s", qUtf8Printable(path.error().message));
@@ -149,6 +168,26 @@ void DialogShareSheet::perform(Activity activity, QWidget *over, const ShareItem
         done(QProcess::startDetached(QStringLiteral("xdg-email"), emailArguments(*path)));
         return;
     }
+}
+
+void DialogShareSheet::performOnLink(Activity activity, const QUrl &url,
+                                     const std::function<void(bool)> &done) const
+{
+    switch (activity) {
+    case Activity::Copy:
+        copyLinkToClipboard(url);
+        done(true);
+        return;
+    case Activity::Open:
+        done(QDesktopServices::openUrl(url));
+        return;
+    case Activity::Email:
+        done(QProcess::startDetached(QStringLiteral("xdg-email"), linkEmailArguments(url)));
+        return;
+    case Activity::SaveAs:
+        break;
+    }
+    done(false);
 }
 
 void DialogShareSheet::saveAs(QWidget *over, const QString &path,

@@ -10,7 +10,8 @@ namespace velloria {
 
 // The share sheet as a small dialog: copy to the clipboard, save as…, open with the default
 // application, or e-mail with the file attached (xdg-email). A picture held in memory is first
-// written, byte for byte, to a file in `shareDir` so the other applications can take it.
+// written, byte for byte, to a file in `shareDir` so the other applications can take it. A web
+// address is copied, opened in the browser or e-mailed as the message's text; it has no Save As.
 class DialogShareSheet : public ShareSheet {
 public:
     enum class Activity { Copy, SaveAs, Open, Email };
@@ -24,11 +25,15 @@ public:
     // Puts the item on the clipboard: its file's address and its bytes under their own type.
     static void copyToClipboard(const ShareItem &item, const QString &path);
     static QStringList emailArguments(const QString &path);
+    static void copyLinkToClipboard(const QUrl &url);
+    static QStringList linkEmailArguments(const QUrl &url);
 
 private:
     // Runs the activity; `done` hears whether it was carried out (later, for Save As…).
     void perform(Activity activity, QWidget *over, const ShareItem &item,
                  const std::function<void(bool)> &done) const;
+    void performOnLink(Activity activity, const QUrl &url,
+                       const std::function<void(bool)> &done) const;
     static void saveAs(QWidget *over, const QString &path, const std::function<void(bool)> &done);
 
     QString m_shareDir;

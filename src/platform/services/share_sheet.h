@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -9,18 +10,22 @@ class QWidget;
 
 namespace velloria {
 
-// What a share sheet hands on: a file already on disk, or an encoded picture held in memory.
+// What a share sheet hands on: a file already on disk, an encoded picture held in memory, or a
+// web address.
 struct ShareItem {
     QString filePath{};
     QByteArray imageData{};
     QString imageSuffix{}; // "jpg", "png"
+    QUrl url{};
 
-    static ShareItem file(const QString &path) { return {path, {}, {}}; }
+    static ShareItem file(const QString &path) { return {path, {}, {}, {}}; }
     static ShareItem image(const QByteArray &encoded, const QString &suffix)
     {
-        return {{}, encoded, suffix};
+        return {{}, encoded, suffix, {}};
     }
+    static ShareItem link(const QUrl &url) { return {{}, {}, {}, url}; }
     bool isFile() const { return !filePath.isEmpty(); }
+    bool isLink() const { return !url.isEmpty(); }
 };
 
 // The system share sheet: offers the person ways to pass an item on and reports, once it is gone,

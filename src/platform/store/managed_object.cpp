@@ -5,7 +5,9 @@
 namespace velloria {
 
 ManagedObject::ManagedObject(EntityDescription entity, std::optional<qint64> row)
-    : m_entity(std::move(entity)), m_values(m_entity.attributes.size()), m_row(row)
+    : m_entity(std::move(entity)), m_values(m_entity.attributes.size()),
+      m_savedValues(m_values),
+      m_row(row)
 {
 }
 
@@ -22,6 +24,11 @@ std::optional<QString> ManagedObject::value(const QString &attribute) const
 
 void ManagedObject::setValue(const QString &attribute, std::optional<QString> value)
 {
+    if (m_discarded) {
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("Ignored a value for %1 of a discarded %2").arg(attribute, m_entity.name);
+        return;
+    }
     const qsizetype index = m_entity.attributes.indexOf(attribute);
     if (index < 0) {
         qCWarning(lcStore).noquote()

@@ -26,6 +26,8 @@ public:
     std::optional<qint64> storeRow() const { return m_row; }
     bool isInserted() const { return !m_row.has_value(); }
     bool hasChanges() const { return m_changed; }
+    // An unsaved insert that a rollback took out of its context: never fetched nor saved again.
+    bool isDiscarded() const { return m_discarded; }
 
 private:
     friend class ManagedObjectContext;
@@ -34,8 +36,10 @@ private:
 
     EntityDescription m_entity;
     QList<std::optional<QString>> m_values;
+    QList<std::optional<QString>> m_savedValues; // what the store holds, for a rollback
     std::optional<qint64> m_row;
     bool m_changed = false;
+    bool m_discarded = false;
 };
 
 } // namespace velloria

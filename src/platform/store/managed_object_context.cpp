@@ -167,6 +167,7 @@ Result<QList<ManagedObject *>> ManagedObjectContext::fetch(const FetchRequest &r
                 if (!query.isNull(column))
                     object->m_values[i] = query.value(column).toString();
             }
+            object->m_savedValues = object->m_values;
             known.insert(row, object);
         }
         if (!object->hasChanges())
@@ -174,7 +175,7 @@ Result<QList<ManagedObject *>> ManagedObjectContext::fetch(const FetchRequest &r
     }
     QList<ManagedObject *> inserted;
     for (const auto &object : m_objects) {
-        if (object->entityName() != entity->name
+        if (object->entityName() != entity->name || object->isDiscarded()
             || (!object->isInserted() && !object->hasChanges()))
             continue;
         if (matches(*object, comparisons))
@@ -189,8 +190,19 @@ Result<QList<ManagedObject *>> ManagedObjectContext::fetch(const FetchRequest &r
 bool ManagedObjectContext::hasChanges() const
 {
     return std::any_of(m_objects.cbegin(), m_objects.cend(), [](const auto &object) {
-        return object->isInserted() || object->hasChanges();
+        return !object->isDiscarded() && (object->isInserted() || object->hasChanges());
     });
+}
+
+void ManagedObjectContext::rollback()
+{
+    for (const auto &object : m_objects) {
+        if (object->isInserted())
+            object->m_discarded = true;
+        else
+            object->m_values = object->m_savedValues;
+        object->m_changed = false;
+    }
 }
 
 std::optional<StoreError> ManagedObjectContext::save()
@@ -216,10 +228,14 @@ std::optional<StoreError> ManagedObjectContext::save()
     // Only now, once the rows are in the file, do the objects take their rows.
     for (const auto &[object, row] : newRows) {
         object->m_row = row;
+        object->m_savedValues = object->m_values;
         m_byRow[object->entityName()].insert(row, object);
     }
-    for (const auto &object : m_objects)
+    for (const auto &object : m_objects) {
+        if (object->m_changed)
+            object->m_savedValues = object->m_values;
         object->m_changed = false;
+    }
     return std::nullopt;
 }
 
@@ -227,7 +243,7 @@ std::optional<StoreError> ManagedObjectContext::writeChanges(NewRows *newRows)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     for (const auto &object : m_objects) {
-        if (!object->isInserted() && !object->hasChanges())
+        if (object->isDiscarded() || (!object->isInserted() && !object->hasChanges()))
             continue;
         const EntityDescription &entity = object->entity();
         QSqlQuery query(db);

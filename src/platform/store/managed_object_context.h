@@ -34,6 +34,10 @@ public:
     // On failure nothing is written and every pending change stays pending.
     std::optional<StoreError> save();
 
+    // Takes back every pending change: unsaved inserts are discarded (their objects stay valid
+    // for whoever holds them) and changed objects get their saved values again.
+    void rollback();
+
     bool hasChanges() const;
 
 private:

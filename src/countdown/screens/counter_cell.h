@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace velloria {
+
+// Paints one countdown row, 70 points high ("CounterCell"): a rounded card with the name and the
+// date text, and on the right either the "Today" badge (the day has come or passed) or the
+// days-left box with the count, its font shrunk until the number fits the box. A row whose date
+// has no day shows neither.
+class CounterCell : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static inline const QString ReuseIdentifier = QStringLiteral("CounterCell");
+    static constexpr int RowHeight = 70;
+    static constexpr int CornerRadius = 5;
+    static constexpr int CountMaxPointSize = 26;
+    static constexpr int CountMinPointSize = 6;
+
+    // Where a row's parts go within the row's rectangle.
+    struct Geometry {
+        QRect card;
+        QRect nameLbl;
+        QRect dateLbl;
+        QRect todayView;
+        QRect daysLeftView;
+        QRect daysLeftLbl;
+    };
+    static Geometry geometry(const QRect &row);
+
+    // The largest size (down to the minimum) at which `text` in `font` fits `box`.
+    static QFont fittedFont(const QString &text, QFont font, const QSize &box);
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+} // namespace velloria

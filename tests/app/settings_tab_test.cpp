@@ -1,0 +1,54 @@
+#include "app/app_services.h"
+#include "app/screens/app_delegate.h"
+#include "app/screens/tabbar_vc.h"
+#include "platform/screens/navigation_bar.h"
+#include "platform/screens/navigation_controller.h"
+#include "platform/screens/window.h"
+#include "platform/system/crash_reporter.h"
+#include "platform/system/notification_center.h"
+#include "platform/system/user_defaults.h"
+#include "settings/screens/settings_table_view_cell.h"
+#include "settings/screens/settings_vc.h"
+
+#include "temp_home.h"
+#include "wait.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace velloria {
+namespace {
+
+TEST(SettingsTab, TheTabBarEndsWithTheSettingsListUnderItsNavigationBar)
+{
+    test::TempHome home;
+    AppServices services(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))));
+    services.userDefaults().setValue(NotificationCenter::AuthorizationKey, true);
+    {
+        AppDelegate delegate(services);
+        ASSERT_TRUE(delegate.didFinishLaunching());
+        auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
+        ASSERT_NE(tabbar, nullptr);
+        const QList<Screen *> tabs = tabbar->screens();
+        ASSERT_GE(tabs.size(), 2);
+        EXPECT_EQ(tabs.first()->tabItemTitle(), QStringLiteral("Templates"));
+        EXPECT_EQ(tabs.last()->tabItemTitle(), QStringLiteral("Settings"));
+        EXPECT_FALSE(tabs.last()->tabItemIcon().isNull());
+
+        tabbar->setSelectedIndex(int(tabs.size()) - 1);
+        auto *navigation = qobject_cast<NavigationController *>(tabbar->selectedScreen());
+        ASSERT_NE(navigation, nullptr);
+        auto *settings = qobject_cast<SettingsVC *>(navigation->topScreen());
+        ASSERT_NE(settings, nullptr);
+        EXPECT_FALSE(navigation->isNavigationBarHidden());
+        EXPECT_EQ(navigation->navigationBar()->title(), QStringLiteral("Settings"));
+        ASSERT_TRUE(test::waitUntil([&] { return settings->visibleCell(2) != nullptr; }));
+        EXPECT_EQ(settings->visibleCell(0)->titleLbl()->text(), QStringLiteral("Rate us"));
+        EXPECT_EQ(settings->visibleCell(2)->titleLbl()->text(), QStringLiteral("Share App"));
+    }
+    CrashReporter::uninstall();
+}
+
+} // namespace
+} // namespace velloria

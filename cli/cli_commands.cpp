@@ -1,8 +1,11 @@
 #include "cli_command.h"
 
+#include "ask_command.h"
 #include "catalog_command.h"
+#include "chat_command.h"
 #include "countdowns_command.h"
 #include "layout_command.h"
+#include "remote_config_command.h"
 #include "render_command.h"
 #include "template_command.h"
 #include "urls_command.h"
@@ -12,7 +15,9 @@ namespace velloria::cli {
 
 QList<CliCommand> allCommands()
 {
-    return {catalogCommand(), countdownsCommand(), layoutCommand(), renderCommand(), templateCommand(), urlsCommand(), validateCommand()};
+    return {askCommand(), catalogCommand(), chatCommand(), countdownsCommand(), layoutCommand(),
+            remoteConfigCommand(), renderCommand(), templateCommand(), urlsCommand(),
+            validateCommand()};
 }
 
 } // namespace velloria::cli

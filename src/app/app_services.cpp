@@ -1,5 +1,10 @@
 #include "app_services.h"
 
+#include "ai/ai_service_settings.h"
+#include "ai/remote_config_manager.h"
+#include "catalog/content_tree.h"
+#include "platform/remote/remote_config_client.h"
+#include "platform/secrets/service_key_store.h"
 #include "platform/net/http_client.h"
 #include "platform/net/image_loader.h"
 #include "platform/system/analytics.h"
@@ -24,13 +29,33 @@ AppServices::AppServices(Paths paths, AppSettings settings)
       m_notificationCenter(std::make_unique<NotificationCenter>(*m_userDefaults, nullptr)),
       m_http(std::make_unique<HttpClient>()),
       m_imageLoader(std::make_unique<ImageLoader>(*m_http, m_paths.cacheDir()
-                                                                + QStringLiteral("/images")))
+                                                                + QStringLiteral("/images"))),
+      m_serviceKeys(std::make_unique<ServiceKeyStore>(AiServiceSettings::serviceKeyFile(m_settings))),
+      m_remoteConfig(std::make_unique<RemoteConfigClient>(*m_http,
+                                                          AiServiceSettings::configUrl(m_settings)))
 {
     m_notificationCenter->setReminderDelivery(m_paths.appDataDir(), m_clock.get(),
                                               m_notifier.get());
+    RemoteConfigManager::shared().setClient(m_remoteConfig.get());
+    RemoteConfigManager::shared().setUserDefaults(m_userDefaults.get());
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    RemoteConfigManager::shared().setUserDefaults(nullptr);
+}
+
+void AppServices::applySettings()
+{
+    ContentTree::applyDefault(m_settings);
+    if (m_configured)
+        m_analytics->setEnabled(m_settings.analyticsEnabled());
+    auto client = std::make_unique<RemoteConfigClient>(*m_http,
+                                                       AiServiceSettings::configUrl(m_settings));
+    RemoteConfigManager::shared().setClient(client.get());
+    m_remoteConfig = std::move(client);
+    RemoteConfigManager::shared().fetchRemoteConfig();
+}
 
 void AppServices::configure()
 {

@@ -15,6 +15,8 @@ class DBusDesktopNotifier;
 class HttpClient;
 class ImageLoader;
 class NotificationCenter;
+class RemoteConfigClient;
+class ServiceKeyStore;
 class UserDefaults;
 
 // The app-wide services, built once at start and handed to the screens that need them (no
@@ -39,6 +41,12 @@ public:
     const Clock &clock() const { return *m_clock; }
     HttpClient &http() { return *m_http; }
     ImageLoader &imageLoader() { return *m_imageLoader; }
+    ServiceKeyStore &serviceKeys() { return *m_serviceKeys; }
+    RemoteConfigClient &remoteConfig() { return *m_remoteConfig; }
+    // After Preferences saved: the built-in content again for an emptied content-server
+    // address, the usage-log switch, and a new configuration client for the shared
+    // RemoteConfigManager, which fetches from the new address at once.
+    void applySettings();
 
 private:
     Paths m_paths;
@@ -51,6 +59,8 @@ private:
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<ImageLoader> m_imageLoader;
+    std::unique_ptr<ServiceKeyStore> m_serviceKeys;
+    std::unique_ptr<RemoteConfigClient> m_remoteConfig;
 };
 
 } // namespace velloria

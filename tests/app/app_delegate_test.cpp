@@ -1,3 +1,4 @@
+#include "ai/remote_config_manager.h"
 #include "app/app_services.h"
 #include "app/screens/app_delegate.h"
 #include "app/screens/tabbar_vc.h"
@@ -9,7 +10,9 @@
 #include "platform/system/reminder_launchers.h"
 #include "platform/screens/storyboard.h"
 #include "platform/system/user_defaults.h"
+#include "settings/screens/preferences_vc.h"
 
+#include "loopback_server.h"
 #include "message_capture.h"
 #include "temp_home.h"
 #include "wait.h"
@@ -19,6 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QShortcut>
+
+#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +190,47 @@ TEST_F(AppDelegateTest, TheQuestionComesAfterTheWindowIsUpAndItsAnswerIsRemember
         [&] { return capture.count(QStringLiteral("Authorization denied for notifications")) == 1; }));
     EXPECT_EQ(services.notificationCenter().authorizationStatus(),
               NotificationCenter::AuthorizationStatus::Denied);
+}
+
+TEST_F(AppDelegateTest, LaunchFetchesTheRemoteSettingsOnceTheWindowHasPainted)
+{
+    test::LoopbackServer server;
+    server.get("/config", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"({"chatApi": "https://gw.example.org/text", "max_tokens": "900"})",
+                        "application/json");
+    });
+    ASSERT_TRUE(server.start());
+    qputenv("VELLORIA_CONFIG_URL", server.url(QStringLiteral("/config")).toEncoded());
+    AppServices configured(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))));
+    qunsetenv("VELLORIA_CONFIG_URL");
+    configured.userDefaults().setValue(NotificationCenter::AuthorizationKey, true);
+
+    AppDelegate delegate(configured);
+    delegate.didFinishLaunching();
+    EXPECT_EQ(server.hits(), 0) << "fetched inside the launch, before the first frame";
+    ASSERT_TRUE(test::waitUntil([&] { return server.hits() == 1; }));
+    ASSERT_TRUE(test::waitUntil([] { return RemoteConfigManager::shared().max_tokens() == 900; }));
+    EXPECT_EQ(RemoteConfigManager::shared().apiUrl(), u"https://gw.example.org/text");
+}
+
+TEST_F(AppDelegateTest, PreferencesOpenOverWhateverIsInFrontOnlyOnce)
+{
+    rememberAuthorization(true);
+    AppDelegate delegate(services);
+    delegate.didFinishLaunching();
+    const QList<QShortcut *> shortcuts = delegate.window()->findChildren<QShortcut *>();
+    EXPECT_TRUE(std::any_of(shortcuts.cbegin(), shortcuts.cend(), [](const QShortcut *shortcut) {
+        return shortcut->key() == QKeySequence(QStringLiteral("Ctrl+,"))
+               && shortcut->context() == Qt::ApplicationShortcut;
+    }));
+
+    delegate.openPreferences();
+    Screen *root = delegate.window()->rootScreen();
+    ASSERT_TRUE(test::waitUntil([&] { return root->presentedScreen() != nullptr; }));
+    EXPECT_TRUE(qobject_cast<PreferencesVC *>(root->presentedScreen()));
+    delegate.openPreferences();
+    test::drainEvents();
+    EXPECT_EQ(root->presentedScreen()->presentedScreen(), nullptr);
 }
 
 TEST_F(AppDelegateTest, CountdownsFollowTemplatesAndTheAnswerSetsUpOrRemovesTheReminderRuns)

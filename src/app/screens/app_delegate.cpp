@@ -4,16 +4,21 @@
 #include "app/screens/main_storyboard.h"
 #include "app/screens/tabbar_vc.h"
 #include "app/store_model.h"
+#include "ai/remote_config_manager.h"
 #include "editor/screens/editor_vc.h"
 #include "platform/screens/authorization_dialog.h"
+#include "platform/screens/first_paint_probe.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/storyboard.h"
 #include "platform/screens/window.h"
 #include "platform/store/persistent_container.h"
 #include "platform/system/notification_center.h"
 #include "platform/system/reminder_launchers.h"
+#include "settings/screens/preferences_vc.h"
 
+#include <QKeySequence>
 #include <QLoggingCategory>
+#include <QShortcut>
 
 namespace velloria {
 
@@ -57,6 +62,12 @@ bool AppDelegate::didFinishLaunching()
     else
         qCCritical(lcApp, "The storyboard \"Main\" has no TabbarVC; the window stays empty.");
     m_authorizationDialog->setWindow(m_window.get());
+    auto *preferences = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), m_window.get());
+    preferences->setContext(Qt::ApplicationShortcut);
+    connect(preferences, &QShortcut::activated, this, &AppDelegate::openPreferences);
+    // The writing assistants need the remote addresses before the generator is ever opened;
+    // fetched once the window shows, so the first frame never waits for the network.
+    new FirstPaintWatcher(m_window.get(), [] { RemoteConfigManager::shared().fetchRemoteConfig(); });
     m_window->makeKeyAndVisible();
     return true;
 }
@@ -115,6 +126,19 @@ void AppDelegate::handleArguments(const QStringList &arguments)
         m_window->raise();
         m_window->activateWindow();
     }
+}
+
+void AppDelegate::openPreferences()
+{
+    Screen *front = m_window ? m_window->rootScreen() : nullptr;
+    if (!front)
+        return;
+    while (front->presentedScreen())
+        front = front->presentedScreen();
+    if (qobject_cast<PreferencesVC *>(front))
+        return;
+    if (Screen *preferences = m_storyboard->instantiate(QStringLiteral("PreferencesVC")))
+        front->present(preferences, Screen::PresentationStyle::Modal, true);
 }
 
 PersistentContainer &AppDelegate::persistentContainer()

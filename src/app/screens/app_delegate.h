@@ -36,6 +36,9 @@ public:
     // "--open CATNAME N" opens that template, an address is opened with openUrl, other options
     // are left to whoever reads them. The window is brought to the front.
     void handleArguments(const QStringList &arguments);
+    // Presents the Preferences window over whatever is in front (Ctrl+, anywhere in the app);
+    // does nothing while it is already shown.
+    void openPreferences();
 
     // Created and loaded on first use. If the store cannot be opened the failure is reported and
     // the app keeps running; the file on disk is left as it is and the context reports errors.

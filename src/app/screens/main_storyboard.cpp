@@ -20,6 +20,7 @@
 #include "platform/services/folder_photo_library.h"
 #include "platform/services/xdg_mail_composer.h"
 #include "settings/screens/settings_vc.h"
+#include "settings/screens/preferences_vc.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -91,6 +92,11 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
         return new ExportVC(ExportServices{*photoLibrary, *shareSheet, *printController,
                                            *storeReview, *alerts,
                                            services.paths().documentsDir()});
+    });
+    storyboard->registerScreen(QStringLiteral("PreferencesVC"), [&services] {
+        return new PreferencesVC(PreferencesServices{services.settings(), services.serviceKeys(),
+                                                     services.http(),
+                                                     [&services] { services.applySettings(); }});
     });
     storyboard->registerScreen(QStringLiteral("HomeVC"), [&services, context] {
         return new HomeVC(context, services.clock());

@@ -117,7 +117,7 @@ public:
              const QString &filePath, HttpClient::Done<HttpResponse> done, QObject *parent)
         : QObject(parent), m_reply(reply), m_url(request.url), m_maxBytes(request.maxBytes),
           m_file(filePath), m_context(context), m_done(std::move(done)),
-          m_onChunk(request.onChunk)
+          m_onChunk(request.onChunk), m_onHeaders(request.onHeaders)
     {
         reply->setParent(this);
         connect(reply, &QNetworkReply::metaDataChanged, this, &Transfer::readHeaders);
@@ -151,7 +151,18 @@ private:
     {
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_maxBytes)
-            fail(tooLarge());
+            return fail(tooLarge());
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!m_onHeaders || !status.isValid())
+            return;
+        // Queued like the pieces, which it comes before.
+        QMetaObject::invokeMethod(
+            this,
+            [this, code = status.toInt(), headers = m_reply->rawHeaderPairs()] {
+                if (m_context && m_onHeaders)
+                    m_onHeaders(code, headers);
+            },
+            Qt::QueuedConnection);
     }
 
     void readBody()
@@ -204,6 +215,7 @@ private:
     {
         m_done = {};
         m_onChunk = {};
+        m_onHeaders = {};
         fail({});
     }
 
@@ -261,6 +273,7 @@ private:
     QPointer<QObject> m_context;
     HttpClient::Done<HttpResponse> m_done;
     std::function<void(const QByteArray &)> m_onChunk;
+    std::function<void(int, const HttpHeaders &)> m_onHeaders;
     QTimer m_deadline;
     std::optional<Error> m_failure;
     bool m_finished = false;

@@ -27,6 +27,10 @@ struct HttpRequest {
     // Called with each piece of the body as it arrives (streamed answers); the body is still
     // collected for the final response.
     std::function<void(const QByteArray &chunk)> onChunk;
+    // Called with the status and headers as soon as they arrive (again for the answer a redirect
+    // leads to), before any piece of the body, so a streamed answer can be judged before its
+    // pieces are taken.
+    std::function<void(int status, const HttpHeaders &headers)> onHeaders;
 };
 
 struct HttpResponse {

@@ -1,5 +1,7 @@
 #include "app_settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -10,6 +12,9 @@ namespace {
 QHash<QString, QString> readIni(const QString &path)
 {
     QHash<QString, QString> values;
+    // Opening a FIFO or a device would wait or read without end; only a file is settings.
+    if (!path.startsWith(u':') && !QFileInfo(path).isFile())
+        return values;
     QSettings ini(path, QSettings::IniFormat);
     const QStringList keys = ini.allKeys();
     for (const QString &key : keys)
@@ -56,6 +61,36 @@ QString AppSettings::value(const QString &key) const
 void AppSettings::setOverride(const QString &key, const QString &value)
 {
     m_overrides.insert(key, value);
+}
+
+bool AppSettings::isSetByEnvironment(const QString &key)
+{
+    return qEnvironmentVariableIsSet(environmentName(key).toUtf8().constData());
+}
+
+std::optional<Error> AppSettings::save(const QHash<QString, QString> &values)
+{
+    const QFileInfo info(m_settingsFile);
+    const QString where = QDir::toNativeSeparators(m_settingsFile);
+    if (info.exists() && !info.isFile())
+        return Error{QStringLiteral("The settings file %1 is not a regular file; it was left "
+                                    "alone.")
+                         .arg(where)};
+    if (!QDir().mkpath(info.absolutePath()))
+        return Error{QStringLiteral("The folder of the settings file %1 could not be made.")
+                         .arg(where)};
+    // QSettings writes the whole file through a temporary file renamed over it.
+    QSettings ini(m_settingsFile, QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        ini.setValue(it.key(), it.value());
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        return Error{QStringLiteral("The settings file %1 could not be written.").arg(where)};
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        m_fromFile.insert(it.key(), it.value());
+        m_overrides.remove(it.key());
+    }
+    return std::nullopt;
 }
 
 bool AppSettings::analyticsEnabled() const

@@ -1,0 +1,23 @@
+#include "ai_command_support.h"
+
+#include "platform/json/json_writer.h"
+
+namespace velloria::cli {
+
+void useAppConsoleLines()
+{
+    if (qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN"))
+        qSetMessagePattern(QStringLiteral("%{message}"));
+}
+
+QString jsonText(const std::optional<QString> &text)
+{
+    JsonWriter json;
+    if (text)
+        json.writeString(*text);
+    else
+        json.writeNull();
+    return QString::fromUtf8(json.text());
+}
+
+} // namespace velloria::cli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "cli_command.h"
+
+#include <QEventLoop>
+
+namespace velloria::cli {
+
+// What the commands that talk to the AI services share.
+
+// Console lines of the AI subsystem go to stderr as the app words them, without a category.
+void useAppConsoleLines();
+
+// Runs the event loop until `finished` is called.
+class Wait {
+public:
+    void finished() { m_loop.quit(); m_done = true; }
+    void run()
+    {
+        if (!m_done)
+            m_loop.exec();
+    }
+
+private:
+    QEventLoop m_loop;
+    bool m_done = false;
+};
+
+// A JSON string literal, or null for an absent text.
+QString jsonText(const std::optional<QString> &text);
+
+} // namespace velloria::cli

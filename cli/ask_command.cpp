@@ -1,0 +1,91 @@
+#include "ask_command.h"
+
+#include "ai/ai_service_settings.h"
+#include "ai/remote_config_manager.h"
+#include "ai/text_request.h"
+#include "ai_command_support.h"
+#include "command_input.h"
+#include "platform/net/http_client.h"
+#include "platform/remote/remote_config_client.h"
+
+#include <QCommandLineParser>
+
+namespace velloria::cli {
+
+namespace {
+
+const QString Usage = QStringLiteral("ask [--api URL] PROMPT");
+
+// The text service's address from the remote settings, fetched as the app fetches them; nothing
+// when the fetch fails (its line is printed) or the service names no address.
+std::optional<QString> remoteApiUrl(HttpClient &http, CliContext &context)
+{
+    RemoteConfigClient client(http, AiServiceSettings::configUrl(context.settings));
+    RemoteConfigManager manager;
+    manager.setClient(&client);
+    bool fetched = false;
+    Wait wait;
+    manager.fetchRemoteConfig([&](bool ok) {
+        fetched = ok;
+        wait.finished();
+    });
+    wait.run();
+    if (!fetched)
+        return std::nullopt;
+    if (manager.apiUrl().value_or(QString()).isEmpty()) {
+        context.err << "velloria-cli: the remote settings name no text service (\"chatApi\" is "
+                       "empty); nothing was sent.\n";
+        return std::nullopt;
+    }
+    return *manager.apiUrl();
+}
+
+int runAsk(CliContext &context)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption api(QStringLiteral("api"), QString(), QStringLiteral("URL"));
+    parser.addOption(api);
+    if (!parseOptions(parser, context, Usage))
+        return WrongUsage;
+    const QString prompt = parser.positionalArguments().join(QLatin1Char(' '));
+    if (prompt.trimmed().isEmpty())
+        return wrongUsage(context, Usage);
+    useAppConsoleLines();
+
+    HttpClient http;
+    const std::optional<QString> url =
+        parser.isSet(api) ? parser.value(api) : remoteApiUrl(http, context);
+    if (!url)
+        return DoesNotDecode;
+    TextRequest request(http);
+    std::optional<Result<QString>> answer;
+    Wait wait;
+    QObject requestContext;
+    request.send(*url, prompt, &requestContext, [&](Result<QString> result) {
+        answer = std::move(result);
+        wait.finished();
+    });
+    wait.run();
+    if (!answer->ok()) {
+        context.err << answer->error().message << '\n';
+        return DoesNotDecode;
+    }
+    const QString &text = answer->value();
+    context.out << text;
+    if (!text.endsWith(QLatin1Char('\n')))
+        context.out << '\n';
+    return Success;
+}
+
+} // namespace
+
+CliCommand askCommand()
+{
+    return {QStringLiteral("ask"),
+            QStringLiteral("ask [--api URL] PROMPT\n"
+                           "                        send PROMPT to the text service and print its "
+                           "answer"),
+            runAsk};
+}
+
+} // namespace velloria::cli

@@ -1,0 +1,7 @@
+#include "ai_log.h"
+
+namespace velloria {
+
+Q_LOGGING_CATEGORY(lcAi, "velloria.ai")
+
+} // namespace velloria

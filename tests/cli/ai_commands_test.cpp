@@ -1,0 +1,152 @@
+#include "cli_run.h"
+#include "loopback_server.h"
+
+#include <httplib.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using velloria::test::CliRun;
+using velloria::test::LoopbackServer;
+
+namespace {
+
+const QString Key = QStringLiteral("vk-test-cli-0123456789abcdefghijklmnopqrstuvwxyzABC");
+
+std::string piece(const std::string &text)
+{
+    return R"(data: {"choices":[{"delta":{"content":")" + text + R"("},"finish_reason":null}]})"
+           "\n\n";
+}
+
+// A gateway stand-in on loopback: the configuration, the text service and the chat service.
+class AiCommands : public ::testing::Test {
+protected:
+    AiCommands()
+    {
+        server.get("/config", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_content(R"({"chatApi": ")" + url("/text") + R"(", "max_tokens": "42"})",
+                            "application/json");
+        });
+        server.get("/broken/config", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 500;
+        });
+        server.post("/text", [](const httplib::Request &req, httplib::Response &res) {
+            res.set_content("You asked: " + req.body, "text/plain; charset=utf-8");
+        });
+        server.post("/fail", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 503;
+            res.set_content("busy", "text/plain");
+        });
+        server.post("/v1/chat/completions", [this](const httplib::Request &req,
+                                                   httplib::Response &res) {
+            seenChat = req.body;
+            if (req.get_header_value("Authorization") != "Bearer " + Key.toStdString()) {
+                res.status = 401;
+                res.set_content(R"({"error": "The service key is not accepted."})",
+                                "application/json");
+                return;
+            }
+            const bool cut = req.body.find("cut") != std::string::npos;
+            res.set_content(piece("Happy ") + piece("birthday!")
+                                + (cut ? std::string() : std::string("data: [DONE]\n\n")),
+                            "text/event-stream");
+        });
+        EXPECT_TRUE(server.start());
+    }
+
+    std::string url(const char *path) const
+    {
+        return server.url(QString::fromLatin1(path)).toString().toStdString();
+    }
+
+    CliRun run(const QStringList &arguments, QHash<QString, QString> environment = {})
+    {
+        if (!environment.contains(QStringLiteral("VELLORIA_CONFIG_URL")))
+            environment.insert(QStringLiteral("VELLORIA_CONFIG_URL"),
+                               server.url(QStringLiteral("/config")).toString());
+        // No desktop session: the key never comes from, or goes to, a person's keyring.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString());
+        // Its stderr is compared whole, so Qt's own logging stays as it is by default.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QString());
+        return velloria::test::runCli(QStringLiteral(VELLORIA_CLI_PATH), arguments, environment);
+    }
+
+    LoopbackServer server;
+    std::string seenChat;
+};
+
+} // namespace
+
+TEST_F(AiCommands, RemoteConfigPrintsTheFieldsInOrder)
+{
+    const CliRun result = run({QStringLiteral("remote-config")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out.toStdString(),
+              R"({"apiUrl": ")" + url("/text") + R"(", "aiInvitationApi": "", "max_tokens": 42})"
+              "\n");
+}
+
+TEST_F(AiCommands, ARemoteConfigFailurePrintsTheAppsLine)
+{
+    const CliRun result = run({QStringLiteral("remote-config")},
+                              {{QStringLiteral("VELLORIA_CONFIG_URL"),
+                                server.url(QStringLiteral("/broken/config")).toString()}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.startsWith(u"Error fetching Remote Config: The server 127.0.0.1:"))
+        << result.err.toStdString();
+}
+
+TEST_F(AiCommands, AskSendsToTheRemoteAddressOrTheGivenOne)
+{
+    CliRun result = run({QStringLiteral("ask"), QStringLiteral("1+1"), QStringLiteral("=?")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, u"You asked: prompt=1%2B1%20%3D%3F\n");
+
+    result = run({QStringLiteral("ask"), QStringLiteral("--api"),
+                  server.url(QStringLiteral("/fail")).toString(), QStringLiteral("hi")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_EQ(result.err, u"Error: HTTP 503\n");
+
+    result = run({QStringLiteral("ask")});
+    EXPECT_EQ(result.exitCode, 2);
+}
+
+TEST_F(AiCommands, ChatStreamsTheAnswerWithTheKeyFromTheEnvironmentOrTheKeyFile)
+{
+    CliRun result = run({QStringLiteral("chat"), QStringLiteral("a wish")},
+                        {{QStringLiteral("VELLORIA_SERVICE_KEY"), Key}});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, u"Happy birthday!\n");
+
+    QTemporaryDir config;
+    QFile keyFile(config.filePath(QStringLiteral("service-key")));
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write(Key.toUtf8() + '\n');
+    keyFile.close();
+    result = run({QStringLiteral("chat"), QStringLiteral("a wish")},
+                 {{QStringLiteral("VELLORIA_SETTINGS"),
+                   config.filePath(QStringLiteral("settings.ini"))}});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, u"Happy birthday!\n");
+}
+
+TEST_F(AiCommands, AChatFailureAfterSomePiecesKeepsThemAndSaysWhy)
+{
+    CliRun result = run({QStringLiteral("chat"), QStringLiteral("cut")},
+                        {{QStringLiteral("VELLORIA_SERVICE_KEY"), Key}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, u"Happy birthday!\n");
+    EXPECT_TRUE(result.err.contains(u"cut off")) << result.err.toStdString();
+
+    result = run({QStringLiteral("chat"), QStringLiteral("hi")},
+                 {{QStringLiteral("VELLORIA_SERVICE_KEY"), QStringLiteral("vk-wrong")}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              u"velloria-cli: The chat service answered with HTTP 401: The service key is not "
+              u"accepted.\n");
+}

@@ -3,10 +3,12 @@
 #include "app/screens/tabbar_vc.h"
 #include "platform/screens/navigation_bar.h"
 #include "platform/screens/navigation_controller.h"
+#include "platform/screens/navigation_item.h"
 #include "platform/screens/window.h"
 #include "platform/system/crash_reporter.h"
 #include "platform/system/notification_center.h"
 #include "platform/system/user_defaults.h"
+#include "settings/screens/preferences_vc.h"
 #include "settings/screens/settings_table_view_cell.h"
 #include "settings/screens/settings_vc.h"
 
@@ -46,6 +48,17 @@ TEST(SettingsTab, TheTabBarEndsWithTheSettingsListUnderItsNavigationBar)
         ASSERT_TRUE(test::waitUntil([&] { return settings->visibleCell(2) != nullptr; }));
         EXPECT_EQ(settings->visibleCell(0)->titleLbl()->text(), QStringLiteral("Rate us"));
         EXPECT_EQ(settings->visibleCell(2)->titleLbl()->text(), QStringLiteral("Share App"));
+
+        // The gear on the right opens Preferences over the list, once.
+        const QList<BarButton> gear = settings->navigationItem()->rightBarButtons();
+        ASSERT_EQ(gear.size(), 1);
+        gear.first().handler();
+        ASSERT_TRUE(test::waitUntil([&] { return settings->presentedScreen() != nullptr; }));
+        Screen *preferences = settings->presentedScreen();
+        EXPECT_TRUE(qobject_cast<PreferencesVC *>(preferences));
+        gear.first().handler();
+        EXPECT_EQ(settings->presentedScreen(), preferences);
+        EXPECT_EQ(settings->visibleCell(3), nullptr) << "still the three rows";
     }
     CrashReporter::uninstall();
 }

@@ -19,11 +19,12 @@
 #include "platform/screens/system_print_controller.h"
 #include "platform/services/folder_photo_library.h"
 #include "platform/services/xdg_mail_composer.h"
-#include "settings/screens/settings_vc.h"
 #include "settings/screens/preferences_vc.h"
+#include "settings/screens/settings_vc.h"
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QPointer>
 
 namespace velloria {
 
@@ -51,8 +52,19 @@ Screen *makeCountdownsTab(const Storyboard &storyboard)
 
 Screen *makeSettingsTab(const Storyboard &storyboard)
 {
-    auto *navigation =
-        new NavigationController(storyboard.instantiate(QStringLiteral("SettingsVC")));
+    Screen *settings = storyboard.instantiate(QStringLiteral("SettingsVC"));
+    // The gear opens Preferences, where the services' addresses and the key are set; the three
+    // rows stay as they are.
+    const QPointer<Screen> screen(settings);
+    settings->navigationItem()->setRightBarButton(BarButton{
+        {}, QIcon(QStringLiteral(":/icons/gear.svg")), QSize(24, 24), Qt::black,
+        [screen, &storyboard] {
+            if (!screen || screen->presentedScreen())
+                return;
+            if (Screen *preferences = storyboard.instantiate(QStringLiteral("PreferencesVC")))
+                screen->present(preferences, Screen::PresentationStyle::Modal, true);
+        }});
+    auto *navigation = new NavigationController(settings);
     navigation->setTabItem(tr("Settings"), QIcon(QStringLiteral(":/icons/tab_settings.svg")));
     return navigation;
 }

@@ -4,7 +4,6 @@
 // Run with --benchmark_repetitions=N.
 #include "ui/fittable_font_label.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -44,14 +43,3 @@ void BM_FitWrappedParagraph(benchmark::State &state)
 BENCHMARK(BM_FitWrappedParagraph)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

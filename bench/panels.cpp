@@ -22,10 +22,10 @@
 #include "platform/services/color_picker.h"
 #include "platform/services/photo_picker.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDirIterator>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -196,14 +196,3 @@ void BM_DecodeTheBackgrounds(benchmark::State &state)
 BENCHMARK(BM_DecodeTheBackgrounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 #include "ai_command_support.h"
 
+#include "ai/remote_config_manager.h"
 #include "platform/json/json_writer.h"
 
 namespace velloria::cli {
@@ -8,6 +9,18 @@ void useAppConsoleLines()
 {
     if (qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN"))
         qSetMessagePattern(QStringLiteral("%{message}"));
+}
+
+bool fetchRemoteSettings(RemoteConfigManager &manager)
+{
+    bool fetched = false;
+    Wait wait;
+    manager.fetchRemoteConfig([&](bool ok) {
+        fetched = ok;
+        wait.finished();
+    });
+    wait.run();
+    return fetched;
 }
 
 QString jsonText(const std::optional<QString> &text)

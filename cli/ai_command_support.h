@@ -4,6 +4,10 @@
 
 #include <QEventLoop>
 
+namespace velloria {
+class RemoteConfigManager;
+}
+
 namespace velloria::cli {
 
 // What the commands that talk to the AI services share.
@@ -25,6 +29,10 @@ private:
     QEventLoop m_loop;
     bool m_done = false;
 };
+
+// Fetches the remote settings as the app does and waits for the answer; false when the fetch
+// failed (the manager has printed its line).
+bool fetchRemoteSettings(RemoteConfigManager &manager);
 
 // A JSON string literal, or null for an absent text.
 QString jsonText(const std::optional<QString> &text);

@@ -23,14 +23,7 @@ std::optional<QString> remoteApiUrl(HttpClient &http, CliContext &context)
     RemoteConfigClient client(http, AiServiceSettings::configUrl(context.settings));
     RemoteConfigManager manager;
     manager.setClient(&client);
-    bool fetched = false;
-    Wait wait;
-    manager.fetchRemoteConfig([&](bool ok) {
-        fetched = ok;
-        wait.finished();
-    });
-    wait.run();
-    if (!fetched)
+    if (!fetchRemoteSettings(manager))
         return std::nullopt;
     if (manager.apiUrl().value_or(QString()).isEmpty()) {
         context.err << "velloria-cli: the remote settings name no text service (\"chatApi\" is "

@@ -26,14 +26,7 @@ int runRemoteConfig(CliContext &context)
     RemoteConfigManager manager;
     manager.setClient(&client);
     manager.setUserDefaults(&defaults);
-    bool fetched = false;
-    Wait wait;
-    manager.fetchRemoteConfig([&](bool ok) {
-        fetched = ok;
-        wait.finished();
-    });
-    wait.run();
-    if (!fetched)
+    if (!fetchRemoteSettings(manager))
         return DoesNotDecode;
     context.out << "{\"apiUrl\": " << jsonText(manager.apiUrl())
                 << ", \"aiInvitationApi\": " << jsonText(manager.aiInvitationApi())

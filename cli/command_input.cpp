@@ -1,6 +1,7 @@
 #include "command_input.h"
 
 #include "editor/template_resource.h"
+#include "platform/system/output_file.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -79,6 +80,23 @@ int wrongUsage(CliContext &context, const QString &usage)
 {
     context.err << "usage: velloria-cli " << usage << '\n';
     return WrongUsage;
+}
+
+int writeOutput(CliContext &context, const QString &path, const QByteArray &bytes)
+{
+    OutputFile file(path);
+    int code = WrongUsage;
+    std::optional<Error> error = file.open();
+    if (!error) {
+        code = DoesNotDecode;
+        error = file.write(bytes);
+    }
+    if (!error)
+        error = file.commit();
+    if (!error)
+        return Success;
+    context.err << "velloria-cli: cannot write " << path << ": " << error->message << '\n';
+    return code;
 }
 
 } // namespace velloria::cli

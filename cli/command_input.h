@@ -44,6 +44,11 @@ void addFileOption(QCommandLineParser &parser);
 Input readTemplateInput(const QCommandLineParser &parser, CliContext &context,
                                             const QString &usage);
 
+// Writes bytes to the command's output file whole or not at all, and gives the exit code. A target
+// that cannot be opened is a wrong argument (exit 2); one that does not take the bytes (a full
+// disk, a closed pipe) fails the command (exit 1).
+int writeOutput(CliContext &context, const QString &path, const QByteArray &bytes);
+
 // Prints "usage: velloria-cli <usage>" on err and returns WrongUsage.
 int wrongUsage(CliContext &context, const QString &usage);
 

@@ -9,7 +9,6 @@
 #include "platform/store/persistent_container.h"
 #include "platform/system/clock.h"
 #include "platform/system/notification_center.h"
-#include "platform/system/output_file.h"
 #include "platform/system/paths.h"
 #include "platform/system/user_defaults.h"
 
@@ -157,18 +156,7 @@ int runExportIcs(CliContext &context, PersistentContainer &store)
         context.out.flush();
         return Success;
     }
-    const QString path = parser.value(QStringLiteral("out"));
-    OutputFile file(path);
-    std::optional<Error> error = file.open();
-    const int code = error ? WrongUsage : DoesNotDecode;
-    if (!error)
-        error = file.write(ics);
-    if (!error)
-        error = file.commit();
-    if (!error)
-        return Success;
-    context.err << "velloria-cli: cannot write " << path << ": " << error->message << '\n';
-    return code;
+    return writeOutput(context, parser.value(QStringLiteral("out")), ics);
 }
 
 int runCountdowns(CliContext &context)

@@ -5,7 +5,6 @@
 #include "editor/template_document_decoder.h"
 #include "export/canvas_renderer.h"
 #include "export/export_format.h"
-#include "platform/system/output_file.h"
 
 #include <QCommandLineParser>
 
@@ -70,25 +69,6 @@ QByteArray encodedCard(const Card &card, const Options &options)
     return options.format == FormatType::PNG
                ? CanvasRenderer::encodePng(image)
                : CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(options.quality));
-}
-
-// A target that cannot be opened is a wrong argument (exit 2); one that does not take the bytes
-// (a full disk, a closed pipe) fails the command (exit 1).
-int writeOutput(CliContext &context, const QString &path, const QByteArray &bytes)
-{
-    OutputFile file(path);
-    int code = WrongUsage;
-    std::optional<Error> error = file.open();
-    if (!error) {
-        code = DoesNotDecode;
-        error = file.write(bytes);
-    }
-    if (!error)
-        error = file.commit();
-    if (!error)
-        return Success;
-    context.err << "velloria-cli: cannot write " << path << ": " << error->message << '\n';
-    return code;
 }
 
 int runRender(CliContext &context)

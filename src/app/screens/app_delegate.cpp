@@ -53,7 +53,6 @@ bool AppDelegate::didFinishLaunching()
             else if (const std::optional<Error> error = launchers.install())
                 qCWarning(lcApp).noquote() << error->message;
         });
-    m_services.notificationCenter().startDelivering();
 
     m_window = std::make_unique<Window>();
     Screen *root = m_storyboard->instantiate(QStringLiteral("TabbarVC"));
@@ -65,9 +64,13 @@ bool AppDelegate::didFinishLaunching()
     auto *preferences = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), m_window.get());
     preferences->setContext(Qt::ApplicationShortcut);
     connect(preferences, &QShortcut::activated, this, &AppDelegate::openPreferences);
-    // The writing assistants need the remote addresses before the generator is ever opened;
-    // fetched once the window shows, so the first frame never waits for the network.
-    new FirstPaintWatcher(m_window.get(), [] { RemoteConfigManager::shared().fetchRemoteConfig(); });
+    // Once the window shows, so the first frame waits neither for the reminders file (and its
+    // lock) nor for the network: due reminders go out, and the writing assistants get the remote
+    // addresses before the generator is ever opened.
+    new FirstPaintWatcher(m_window.get(), [this] {
+        m_services.notificationCenter().startDelivering();
+        RemoteConfigManager::shared().fetchRemoteConfig();
+    });
     m_window->makeKeyAndVisible();
     return true;
 }

@@ -2,10 +2,10 @@
 
 #include "editor/screens/custom_label.h"
 #include "editor/screens/edit_text_delegate.h"
+#include "platform/screens/sheet_bar.h"
 #include "platform/screens/sticker_view.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -21,16 +21,7 @@ EditTextVC::EditTextVC(QWidget *parent)
       m_saveBtn(new QPushButton(tr("Save"), this)),
       m_cancelBtn(new QPushButton(tr("Cancel"), this))
 {
-    auto *title = new QLabel(tr("Edit Text"), this);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(m_cancelBtn);
-    bar->addWidget(title, 1);
-    bar->addWidget(m_saveBtn);
+    QHBoxLayout *bar = sheetBar(tr("Edit Text"), m_cancelBtn, m_saveBtn, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);

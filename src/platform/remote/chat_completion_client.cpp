@@ -51,22 +51,19 @@ QByteArray ChatCompletionClient::requestBody(const QString &question, const QStr
     json.beginObject();
     json.key(u"model");
     json.writeString(model);
-    json.key(u"messages");
-    json.beginArray();
-    if (!systemText.isEmpty()) {
+    const auto message = [&json](QStringView role, const QString &content) {
         json.beginObject();
         json.key(u"role");
-        json.writeString(u"system");
+        json.writeString(role);
         json.key(u"content");
-        json.writeString(systemText);
+        json.writeString(content);
         json.endObject();
-    }
-    json.beginObject();
-    json.key(u"role");
-    json.writeString(u"user");
-    json.key(u"content");
-    json.writeString(question);
-    json.endObject();
+    };
+    json.key(u"messages");
+    json.beginArray();
+    if (!systemText.isEmpty())
+        message(u"system", systemText);
+    message(u"user", question);
     json.endArray();
     json.key(u"temperature");
     if (!json.writeDouble(temperature))

@@ -4,6 +4,7 @@
 #include "ai/ai_service_settings.h"
 #include "catalog/asset_base.h"
 #include "platform/net/service_address.h"
+#include "platform/screens/sheet_bar.h"
 #include "platform/secrets/service_key_store.h"
 #include "platform/system/app_settings.h"
 
@@ -34,15 +35,7 @@ PreferencesVC::PreferencesVC(PreferencesServices services, QWidget *parent)
       m_saveBtn(new QPushButton(tr("Save"), this)),
       m_cancelBtn(new QPushButton(tr("Cancel"), this))
 {
-    auto *title = new QLabel(tr("Preferences"), this);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(m_cancelBtn);
-    bar->addWidget(title, 1);
-    bar->addWidget(m_saveBtn);
+    QHBoxLayout *bar = sheetBar(tr("Preferences"), m_cancelBtn, m_saveBtn, this);
 
     m_gatewayTF->setPlaceholderText(QStringLiteral("https://gateway.example.org/config"));
     m_chatServiceTF->setPlaceholderText(tr("the /v1 beside the gateway"));

@@ -108,6 +108,24 @@ TEST_F(DialogShareSheetTest, ALinkIsCopiedAsItsAddressAndHasNoSaveAs)
     EXPECT_FALSE(QDir(home.file(QStringLiteral("share"))).exists());
 }
 
+TEST_F(DialogShareSheetTest, ATextIsCopiedExactlyAndOffersOnlyCopyAndEmail)
+{
+    const QString text = QStringLiteral("  Dear Ann,\nsee you at eight.\n");
+    std::optional<bool> completed;
+    sheet.present(nullptr, ShareItem::plainText(text), [&](bool done) { completed = done; });
+    QDialog *dialog = shownSheet();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("Save As…")), nullptr);
+    EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("Open")), nullptr);
+    EXPECT_NE(dialog->findChild<QPushButton *>(QStringLiteral("E-mail")), nullptr);
+    EXPECT_EQ(DialogShareSheet::textEmailArguments(text),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"), text}));
+    dialog->findChild<QPushButton *>(QStringLiteral("Copy"))->click();
+    ASSERT_EQ(completed, std::optional<bool>(true));
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    EXPECT_FALSE(QDir(home.file(QStringLiteral("share"))).exists());
+}
+
 TEST_F(DialogShareSheetTest, SaveAsWritesIntoAFifoWithoutReplacingIt)
 {
     const QString fifo = home.file(QStringLiteral("card.jpg"));

@@ -89,7 +89,12 @@ void DialogShareSheet::copyLinkToClipboard(const QUrl &url)
 
 QStringList DialogShareSheet::linkEmailArguments(const QUrl &url)
 {
-    return {QStringLiteral("--utf8"), QStringLiteral("--body"), url.toString()};
+    return textEmailArguments(url.toString());
+}
+
+QStringList DialogShareSheet::textEmailArguments(const QString &text)
+{
+    return {QStringLiteral("--utf8"), QStringLiteral("--body"), text};
 }
 
 void DialogShareSheet::present(QWidget *over, const ShareItem &item, Completion completion)
@@ -102,10 +107,13 @@ void DialogShareSheet::present(QWidget *over, const ShareItem &item, Completion 
     dialog->setObjectName(QStringLiteral("shareSheet"));
 
     auto *layout = new QVBoxLayout(dialog);
-    const QString name = item.isLink()   ? item.url.toString()
+    const QString name = item.isText()   ? item.text.simplified()
+                         : item.isLink() ? item.url.toString()
                          : item.isFile() ? QFileInfo(item.filePath).fileName()
                                          : QStringLiteral("Velloria.") + item.imageSuffix.toLower();
-    layout->addWidget(new QLabel(name, dialog));
+    auto *nameLbl = new QLabel(dialog);
+    nameLbl->setText(nameLbl->fontMetrics().elidedText(name, Qt::ElideRight, 320));
+    layout->addWidget(nameLbl);
 
     // The completion runs once: when an activity ends, or when the sheet is closed without one.
     auto report = std::make_shared<Completion>(std::move(completion));
@@ -121,7 +129,9 @@ void DialogShareSheet::present(QWidget *over, const ShareItem &item, Completion 
         {Activity::Email, tr("E-mail")},
     };
     for (const auto &[activity, title] : activities) {
-        if (item.isLink() && activity == Activity::SaveAs)
+        if ((item.isLink() || item.isText()) && activity == Activity::SaveAs)
+            continue;
+        if (item.isText() && activity == Activity::Open)
             continue;
         auto *button = new QPushButton(title, dialog);
         button->setObjectName(title);
@@ -143,6 +153,10 @@ void DialogShareSheet::present(QWidget *over, const ShareItem &item, Completion 
 void DialogShareSheet::perform(Activity activity, QWidget *over, const ShareItem &item,
                                const std::function<void(bool)> &done) const
 {
+    if (item.isText()) {
+        performOnText(activity, item.text, done);
+        return;
+    }
     if (item.isLink()) {
         performOnLink(activity, item.url, done);
         return;
@@ -185,6 +199,24 @@ void DialogShareSheet::performOnLink(Activity activity, const QUrl &url,
         done(QProcess::startDetached(QStringLiteral("xdg-email"), linkEmailArguments(url)));
         return;
     case Activity::SaveAs:
+        break;
+    }
+    done(false);
+}
+
+void DialogShareSheet::performOnText(Activity activity, const QString &text,
+                                     const std::function<void(bool)> &done)
+{
+    switch (activity) {
+    case Activity::Copy:
+        QApplication::clipboard()->setText(text);
+        done(true);
+        return;
+    case Activity::Email:
+        done(QProcess::startDetached(QStringLiteral("xdg-email"), textEmailArguments(text)));
+        return;
+    case Activity::SaveAs:
+    case Activity::Open:
         break;
     }
     done(false);

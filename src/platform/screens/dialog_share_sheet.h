@@ -12,6 +12,7 @@ namespace velloria {
 // application, or e-mail with the file attached (xdg-email). A picture held in memory is first
 // written, byte for byte, to a file in `shareDir` so the other applications can take it. A web
 // address is copied, opened in the browser or e-mailed as the message's text; it has no Save As.
+// A text is copied exactly or e-mailed as the message's body.
 class DialogShareSheet : public ShareSheet {
 public:
     enum class Activity { Copy, SaveAs, Open, Email };
@@ -27,6 +28,7 @@ public:
     static QStringList emailArguments(const QString &path);
     static void copyLinkToClipboard(const QUrl &url);
     static QStringList linkEmailArguments(const QUrl &url);
+    static QStringList textEmailArguments(const QString &text);
 
 private:
     // Runs the activity; `done` hears whether it was carried out (later, for Save As…).
@@ -34,6 +36,8 @@ private:
                  const std::function<void(bool)> &done) const;
     void performOnLink(Activity activity, const QUrl &url,
                        const std::function<void(bool)> &done) const;
+    static void performOnText(Activity activity, const QString &text,
+                              const std::function<void(bool)> &done);
     static void saveAs(QWidget *over, const QString &path, const std::function<void(bool)> &done);
 
     QString m_shareDir;

@@ -10,22 +10,25 @@ class QWidget;
 
 namespace velloria {
 
-// What a share sheet hands on: a file already on disk, an encoded picture held in memory, or a
-// web address.
+// What a share sheet hands on: a file already on disk, an encoded picture held in memory, a web
+// address, or a text.
 struct ShareItem {
     QString filePath{};
     QByteArray imageData{};
     QString imageSuffix{}; // "jpg", "png"
     QUrl url{};
+    QString text{};
 
-    static ShareItem file(const QString &path) { return {path, {}, {}, {}}; }
+    static ShareItem file(const QString &path) { return {path, {}, {}, {}, {}}; }
     static ShareItem image(const QByteArray &encoded, const QString &suffix)
     {
-        return {{}, encoded, suffix, {}};
+        return {{}, encoded, suffix, {}, {}};
     }
-    static ShareItem link(const QUrl &url) { return {{}, {}, {}, url}; }
+    static ShareItem link(const QUrl &url) { return {{}, {}, {}, url, {}}; }
+    static ShareItem plainText(const QString &text) { return {{}, {}, {}, {}, text}; }
     bool isFile() const { return !filePath.isEmpty(); }
     bool isLink() const { return !url.isEmpty(); }
+    bool isText() const { return !text.isEmpty(); }
 };
 
 // The system share sheet: offers the person ways to pass an item on and reports, once it is gone,

@@ -29,6 +29,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -53,17 +55,19 @@ public:
     void pickPhoto(QWidget *, bool, Picked) override {}
 };
 
-// An editor as the app opens it, with its panels, on Birthday 1.
+// An editor as the app opens it, with its panels, on Birthday 1. Its loader keeps its disk cache
+// in `cacheDir`, or in a folder of its own when none is given.
 struct OpenEditor {
     HttpClient http;
     SilentAlerts alerts;
     NoColorPicker colors;
     NoPhotoPicker photos;
     QTemporaryDir cache;
-    ImageLoader loader{http, cache.filePath(QStringLiteral("images"))};
+    ImageLoader loader;
     EditorVC editor{http, alerts};
 
-    explicit OpenEditor(const QString &assetBase)
+    explicit OpenEditor(const QString &assetBase, const QString &cacheDir = {})
+        : loader(http, cacheDir.isEmpty() ? cache.filePath(QStringLiteral("images")) : cacheDir)
     {
         editor.setCatName(QStringLiteral("Birthday"));
         editor.setTemplateNumb(1);
@@ -142,7 +146,24 @@ bool showAndFill(BackgroundOptionsVC *panel, int option, QListWidget *list)
     return true;
 }
 
-void BM_OpenBackgroundPanel(benchmark::State &state)
+// Opens the background panel on a new editor, then Gradient and Texture, until all 24 thumbnails
+// are decoded and painted; the time it took, or nothing when they did not all load.
+std::optional<qint64> openBackgroundPanel(const QString &base, const QString &cacheDir)
+{
+    // A fresh editor and loader each time, so no thumbnail is cached in memory.
+    auto open = std::make_unique<OpenEditor>(base, cacheDir);
+    BackgroundOptionsVC *panel = open->editor.backgroundOptionsVC();
+    QElapsedTimer timer;
+    timer.start();
+    open->editor.showBackgroundOptions();
+    const bool filled = showAndFill(panel, 1, panel->gradientCV())
+        && showAndFill(panel, 2, panel->bgImagesCV());
+    const qint64 elapsed = timer.nsecsElapsed();
+    return filled ? std::optional<qint64>(elapsed) : std::nullopt;
+}
+
+// The first time ever: every picture is decoded from its file.
+void BM_OpenBackgroundPanelFirstTime(benchmark::State &state)
 {
     const QString base = assetBase();
     if (base.isEmpty()) {
@@ -150,19 +171,32 @@ void BM_OpenBackgroundPanel(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        // A fresh editor and loader each time, so no thumbnail is cached in memory.
-        auto open = std::make_unique<OpenEditor>(base);
-        BackgroundOptionsVC *panel = open->editor.backgroundOptionsVC();
-        QElapsedTimer timer;
-        timer.start();
-        open->editor.showBackgroundOptions();
-        const bool filled = showAndFill(panel, 1, panel->gradientCV())
-            && showAndFill(panel, 2, panel->bgImagesCV());
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        if (!filled) {
+        const std::optional<qint64> elapsed = openBackgroundPanel(base, {});
+        if (!elapsed) {
             state.SkipWithError("the thumbnails did not all load");
             return;
         }
+        state.SetIterationTime(*elapsed / 1e9);
+    }
+}
+BENCHMARK(BM_OpenBackgroundPanelFirstTime)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Every later time, in this run or after a restart: the thumbnails' scaled copies are on disk.
+void BM_OpenBackgroundPanel(benchmark::State &state)
+{
+    const QString base = assetBase();
+    QTemporaryDir cache;
+    if (base.isEmpty() || !openBackgroundPanel(base, cache.path())) {
+        state.SkipWithError("no content tree next to the benchmark, or it did not load");
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<qint64> elapsed = openBackgroundPanel(base, cache.path());
+        if (!elapsed) {
+            state.SkipWithError("the thumbnails did not all load");
+            return;
+        }
+        state.SetIterationTime(*elapsed / 1e9);
     }
 }
 BENCHMARK(BM_OpenBackgroundPanel)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -229,6 +230,56 @@ TEST_F(ImageLoaderTest, OnlyACopyScaledToCoverItsPlaceIsKeptAndEachSizeSharesThe
     ASSERT_TRUE(wide.ok()) << wide.error().message.toStdString();
     EXPECT_EQ(wide->size(), QSize(200, 302));
     EXPECT_EQ(server.hits(), 1) << "later sizes come from the disk cache";
+}
+
+// A picture shown smaller than it is comes back from its scaled copy in a new loader; a changed
+// file, or a damaged copy, is decoded again.
+TEST_F(ImageLoaderTest, ScaledCopiesServeLaterLoadersUntilTheFileChanges)
+{
+    const QString path = home.file(QStringLiteral("tall.png"));
+    const auto writePicture = [&](Qt::GlobalColor color, const QDateTime &modified) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::pngBytes(color, QSize(560, 848)));
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-60);
+    writePicture(Qt::blue, first);
+    const QUrl url = QUrl::fromLocalFile(path);
+    const QSize place(140, 212);
+    const auto colorInANewLoader = [&] {
+        ImageLoader loader(http, cacheDir);
+        const Result<QImage> image = load(loader, url, place);
+        EXPECT_TRUE(image.ok()) << image.error().message.toStdString();
+        EXPECT_EQ(image.ok() ? image->size() : QSize(), place);
+        return image.ok() ? image->pixelColor(70, 106) : QColor();
+    };
+    EXPECT_EQ(colorInANewLoader(), QColor(Qt::blue));
+    const QStringList copies = QDir(cacheDir + QStringLiteral("/scaled")).entryList(QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+
+    // Same size and time, but no picture at all any more: only the copy can still say blue.
+    {
+        QFile file(path);
+        const qint64 size = file.size();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(first, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(colorInANewLoader(), QColor(Qt::blue));
+
+    writePicture(Qt::green, first.addSecs(30));
+    EXPECT_EQ(colorInANewLoader(), QColor(Qt::green));
+
+    QDir scaled(cacheDir + QStringLiteral("/scaled"));
+    for (const QString &name : scaled.entryList(QDir::Files)) {
+        QFile copy(scaled.filePath(name));
+        ASSERT_TRUE(copy.resize(copy.size() / 2));
+    }
+    writePicture(Qt::yellow, first.addSecs(30));
+    EXPECT_EQ(colorInANewLoader(), QColor(Qt::yellow)) << "a damaged copy is not used";
 }
 
 } // namespace

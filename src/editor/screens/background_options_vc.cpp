@@ -21,12 +21,17 @@ namespace velloria {
 
 namespace {
 
-// Backgrounds cover the whole card. The thumbnails ask for the same pictures at the card's size
-// on screen: the loader refuses pictures far larger than the size asked for, and the content
-// server's backgrounds are made for the whole card.
+// Backgrounds cover the whole card.
 QSize cardPixels(qreal scale)
 {
     return (Card().canvasSize * scale).toSize();
+}
+
+// The thumbnails ask for their cell's own size, so each is decoded once and the loader keeps its
+// small copy on disk for the next time the panel opens.
+QSize thumbnailPixels(qreal scale)
+{
+    return (QSizeF(BackgroundImagesCVCell::CellSize) * scale).toSize();
 }
 
 QListWidget *pictureList(int count, QWidget *parent)
@@ -133,7 +138,7 @@ void BackgroundOptionsVC::loadThumbnails(QListWidget *list)
             continue;
         QListWidgetItem *item = list->item(row);
         item->setData(BackgroundImagesCVCell::LoadingRole, true);
-        m_services.imageLoader->load(*url, cardPixels(list->devicePixelRatioF()), list,
+        m_services.imageLoader->load(*url, thumbnailPixels(list->devicePixelRatioF()), list,
                                      [item](Result<QImage> image) {
             item->setData(BackgroundImagesCVCell::LoadingRole, false);
             if (image)

@@ -67,7 +67,8 @@ bool allNotPictures(const Decodings &decodings)
 } // namespace
 
 ImageLoader::ImageLoader(HttpClient &http, QString cacheDir, qint64 memoryBytes, QObject *parent)
-    : QObject(parent), m_http(http), m_cacheDir(std::move(cacheDir)), m_memory(memoryBytes)
+    : QObject(parent), m_http(http), m_cacheDir(std::move(cacheDir)), m_copies(m_cacheDir),
+      m_memory(memoryBytes)
 {
     // Where the platform has no reachability backend, failed pictures wait for their delay.
     if (QNetworkInformation::loadDefaultBackend()) {
@@ -105,13 +106,53 @@ void ImageLoader::noticeNetworkReturned()
     emit networkReturned();
 }
 
+QList<QSize> ImageLoader::waitedSizes(const QUrl &url) const
+{
+    QList<QSize> sizes;
+    for (const Waiter &waiter : m_waiting.value(keyOf(url))) {
+        if (!sizes.contains(waiter.size))
+            sizes.append(waiter.size);
+    }
+    return sizes;
+}
+
 void ImageLoader::fetch(const QUrl &url)
+{
+    const QString stamp = sourceStamp(url);
+    if (stamp.isEmpty())
+        return fetchSource(url, stamp);
+    QList<QPair<QSize, QString>> copies;
+    for (const QSize &size : waitedSizes(url))
+        copies.append({size, m_copies.pathFor(url, size, stamp)});
+    using Copies = QList<QPair<QSize, std::optional<QImage>>>;
+    auto *watcher = new QFutureWatcher<Copies>(this);
+    connect(watcher, &QFutureWatcher<Copies>::finished, this, [this, watcher, url, stamp] {
+        const Copies read = watcher->result();
+        watcher->deleteLater();
+        const bool all = std::all_of(read.begin(), read.end(),
+                                     [](const auto &copy) { return copy.second.has_value(); });
+        if (!all)
+            return fetchSource(url, stamp);
+        Results results;
+        for (const auto &[size, image] : read)
+            results.append({size, *image});
+        finish(url, {}, results, stamp);
+    });
+    watcher->setFuture(QtConcurrent::run([copies] {
+        Copies read;
+        for (const auto &[size, path] : copies)
+            read.append({size, ScaledCopyCache::read(path)});
+        return read;
+    }));
+}
+
+void ImageLoader::fetchSource(const QUrl &url, const QString &stamp)
 {
     if (usesDiskCache(url)) {
         QFile file(diskPath(url));
         if (file.open(QIODevice::ReadOnly)) {
             if (file.size() <= MaxPictureBytes)
-                return decode(url, file.read(MaxPictureBytes), true);
+                return decode(url, file.read(MaxPictureBytes), true, stamp);
             qCWarning(lcImages) << "Removed an oversized cached picture for" << url;
             file.remove();
         }
@@ -135,19 +176,20 @@ void ImageLoader::downloaded(const QUrl &url, const Result<HttpResponse> &respon
         return fail(url, response.error());
     if (!response->isSuccess())
         return fail(url, response->statusError());
-    decode(url, response->body, false);
+    // Bytes fresh from the network have no file yet to stamp copies with; the next load decodes
+    // them from the disk cache and keeps its copies then. A file: address is its own source.
+    decode(url, response->body, false, usesDiskCache(url) ? QString() : sourceStamp(url));
 }
 
-void ImageLoader::decode(const QUrl &url, const QByteArray &bytes, bool fromDisk)
+void ImageLoader::decode(const QUrl &url, const QByteArray &bytes, bool fromDisk,
+                         const QString &stamp)
 {
-    QList<QSize> sizes;
-    for (const Waiter &waiter : std::as_const(m_waiting[keyOf(url)])) {
-        if (!sizes.contains(waiter.size))
-            sizes.append(waiter.size);
-    }
+    QList<QPair<QSize, QString>> sizes;
+    for (const QSize &size : waitedSizes(url))
+        sizes.append({size, m_copies.pathFor(url, size, stamp)});
     auto *watcher = new QFutureWatcher<Decodings>(this);
     connect(watcher, &QFutureWatcher<Decodings>::finished, this,
-            [this, watcher, url, bytes, fromDisk] {
+            [this, watcher, url, bytes, fromDisk, stamp] {
                 const Decodings decodings = watcher->result();
                 watcher->deleteLater();
                 if (fromDisk && allNotPictures(decodings)) {
@@ -163,17 +205,24 @@ void ImageLoader::decode(const QUrl &url, const QByteArray &bytes, bool fromDisk
                 }
                 if (!fromDisk && anyPicture && usesDiskCache(url))
                     store(url, bytes);
-                finish(url, bytes, results);
+                finish(url, bytes, results, stamp);
             });
     watcher->setFuture(QtConcurrent::run([bytes, sizes] {
         Decodings decodings;
-        for (const QSize &size : sizes)
-            decodings.append({size, ScaledImageDecoder::decode(bytes, size)});
+        for (const auto &[size, copyPath] : sizes) {
+            ScaledImageDecoder::Decoded decoded = ScaledImageDecoder::decode(bytes, size);
+            // Only a picture shown smaller than it is gains from a copy; the copies stay small.
+            if (decoded.problem == ScaledImageDecoder::Problem::None
+                && decoded.image.size() != decoded.fullSize)
+                ScaledCopyCache::write(copyPath, decoded.image);
+            decodings.append({size, std::move(decoded)});
+        }
         return decodings;
     }));
 }
 
-void ImageLoader::finish(const QUrl &url, const QByteArray &bytes, const Results &results)
+void ImageLoader::finish(const QUrl &url, const QByteArray &bytes, const Results &results,
+                         const QString &stamp)
 {
     for (const auto &[size, image] : results) {
         if (image)
@@ -195,7 +244,10 @@ void ImageLoader::finish(const QUrl &url, const QByteArray &bytes, const Results
     }
     if (!later.isEmpty()) {
         m_waiting.insert(keyOf(url), later);
-        decode(url, bytes, true);
+        if (bytes.isEmpty())
+            fetch(url);
+        else
+            decode(url, bytes, true, stamp);
     }
     // Only locals from here on: a callback may destroy the loader or another waiter's context.
     for (const Waiter &waiter : std::as_const(ready)) {
@@ -228,6 +280,13 @@ void ImageLoader::store(const QUrl &url, const QByteArray &bytes)
     if (!stored)
         qCWarning(lcImages) << "Could not keep the picture for" << url << "in" << m_cacheDir
                             << ":" << file.errorString();
+}
+
+QString ImageLoader::sourceStamp(const QUrl &url) const
+{
+    if (url.isLocalFile())
+        return ScaledCopyCache::stampOf(url.toLocalFile());
+    return usesDiskCache(url) ? ScaledCopyCache::stampOf(diskPath(url)) : QString();
 }
 
 QString ImageLoader::diskPath(const QUrl &url) const

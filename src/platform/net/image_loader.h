@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/http_client.h"
+#include "platform/net/scaled_copy_cache.h"
 
 #include <QCache>
 #include <QHash>
@@ -20,7 +21,9 @@ namespace velloria {
 // Pictures by URL for thumbnails and backgrounds, each at the size it is drawn: a memory cache of
 // the scaled copies, a disk cache of the http(s) pictures as served (one file per URL), and one
 // download per URL however many ask for it at once. Pictures are decoded off the main thread, and
-// one far larger than its place needs is refused before it is decoded.
+// one far larger than its place needs is refused before it is decoded. A picture shown smaller
+// than it is also keeps its scaled copy on disk, so the next loader reads that copy instead of
+// decoding the picture again.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -59,18 +62,28 @@ private:
 
     using Results = QList<QPair<QSize, Result<QImage>>>;
 
+    QList<QSize> waitedSizes(const QUrl &url) const;
     void fetch(const QUrl &url);
+    // The picture's own bytes, from the disk cache or the network; `stamp` names the file that
+    // scaled copies are made from (empty: none are kept).
+    void fetchSource(const QUrl &url, const QString &stamp);
     void download(const QUrl &url);
     void downloaded(const QUrl &url, const Result<HttpResponse> &response);
     // Decodes `bytes` at every size its waiters need, on the thread pool.
-    void decode(const QUrl &url, const QByteArray &bytes, bool fromDisk);
-    void finish(const QUrl &url, const QByteArray &bytes, const Results &results);
+    void decode(const QUrl &url, const QByteArray &bytes, bool fromDisk, const QString &stamp);
+    // `bytes` empty: the results are scaled copies, and waiters for other sizes fetch again.
+    void finish(const QUrl &url, const QByteArray &bytes, const Results &results,
+                const QString &stamp);
     void fail(const QUrl &url, const Error &error);
     void store(const QUrl &url, const QByteArray &bytes);
     QString diskPath(const QUrl &url) const;
+    // The stamp of the file a picture's scaled copies are made from: the picture itself for a
+    // file: address, its cached bytes for http(s).
+    QString sourceStamp(const QUrl &url) const;
 
     HttpClient &m_http;
     QString m_cacheDir;
+    ScaledCopyCache m_copies;
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_waiting;
 };

@@ -19,8 +19,10 @@ ScaledImageDecoder::Decoded ScaledImageDecoder::decode(const QByteArray &bytes, 
         return decoded;
     }
     const QSize wanted = drawn.expandedTo(QSize(1, 1));
-    if (qint64(full.width()) > qint64(MaxOversize) * wanted.width()
-        || qint64(full.height()) > qint64(MaxOversize) * wanted.height()) {
+    const auto farLarger = [](int side, int drawnSide) {
+        return side > AlwaysDecodedSide && qint64(side) > qint64(MaxOversize) * drawnSide;
+    };
+    if (farLarger(full.width(), wanted.width()) || farLarger(full.height(), wanted.height())) {
         decoded.problem = Problem::TooLarge;
         return decoded;
     }

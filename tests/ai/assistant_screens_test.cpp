@@ -124,7 +124,7 @@ TEST_F(AssistantScreens, BothGridsShowTheirCategoriesTwoToARow)
         ASSERT_EQ(grid->model()->rowCount(), c.rows);
         const int width = grid->viewport()->width();
         const auto card = [grid](int row) {
-            return AiWishCVCell::cardRect(grid->visualRect(grid->model()->index(row, 0)), row);
+            return grid->cell()->cardRect(grid->visualRect(grid->model()->index(row, 0)), row);
         };
         EXPECT_EQ(card(0).width(), (width - 10) / 2);
         EXPECT_EQ(card(1).width(), (width - 10) / 2);

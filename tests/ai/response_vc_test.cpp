@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

@@ -72,11 +72,11 @@ QSize AiWishCVCell::itemSize(int listWidth, int itemHeight)
     return QSize(std::max(0, (listWidth - Gap) / 2), itemHeight);
 }
 
-QRect AiWishCVCell::cardRect(const QRect &space, int row)
+QRect AiWishCVCell::cardRect(const QRect &space, int row) const
 {
-    const int left = row % 2 == 0 ? space.left() : space.right() + 1 - (space.width() - Gap / 2);
-    const int width = space.width() - Gap / 2;
-    return QRect(left, space.top(), width, space.height() - Gap);
+    const QSize card = itemSize(m_listWidth, m_itemHeight);
+    const int left = row % 2 == 0 ? space.left() : m_listWidth - card.width();
+    return QRect(QPoint(left, space.top()), card);
 }
 
 AiWishCVCell::AiWishCVCell(int itemHeight, QObject *parent)
@@ -118,8 +118,8 @@ void AiWishCVCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
 QSize AiWishCVCell::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    // Half the list, so two items share a row; the card leaves the gaps free.
-    return QSize(m_listWidth / 2, m_itemHeight + Gap);
+    // Just under half the list, so two items always share a row; the cards leave the gaps free.
+    return QSize((m_listWidth - 1) / 2, m_itemHeight + Gap);
 }
 
 } // namespace velloria

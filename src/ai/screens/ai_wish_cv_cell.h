@@ -28,9 +28,10 @@ public:
 
     // The size of one item for a list that wide.
     static QSize itemSize(int listWidth, int itemHeight);
-    // The card within the space the list gives the item at `row`: that space also holds the
-    // gaps to the right of the left column and under every row.
-    static QRect cardRect(const QRect &space, int row);
+    // The card within the space the list gives the item at `row`, whose right half holds the gap
+    // between the columns and whose bottom the gap under the row; the right column's cards end at
+    // the list's right edge.
+    QRect cardRect(const QRect &space, int row) const;
 
     explicit AiWishCVCell(int itemHeight, QObject *parent = nullptr);
 

@@ -31,6 +31,14 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+template <typename Record>
+std::optional<Record> findByTitle(const QList<Record> &all, const QString &title)
+{
+    const auto found = std::find_if(all.begin(), all.end(),
+                                    [&title](const Record &r) { return r.title == title; });
+    return found == all.end() ? std::nullopt : std::optional(*found);
+}
+
 QString translate(const char *text)
 {
     return QCoreApplication::translate("WritingInstructions", text);
@@ -100,19 +108,12 @@ const QList<Categories> &WritingInstructions::wishOccasions()
 
 std::optional<AiWriterCategories> WritingInstructions::writerCategory(const QString &title)
 {
-    const QList<AiWriterCategories> &all = writerCategories();
-    const auto found = std::find_if(all.begin(), all.end(), [&title](const AiWriterCategories &c) {
-        return c.title == title;
-    });
-    return found == all.end() ? std::nullopt : std::optional(*found);
+    return findByTitle(writerCategories(), title);
 }
 
 std::optional<Categories> WritingInstructions::wishOccasion(const QString &title)
 {
-    const QList<Categories> &all = wishOccasions();
-    const auto found = std::find_if(all.begin(), all.end(),
-                                    [&title](const Categories &c) { return c.title == title; });
-    return found == all.end() ? std::nullopt : std::optional(*found);
+    return findByTitle(wishOccasions(), title);
 }
 
 QString WritingInstructions::trimmed(const QString &text)

@@ -20,10 +20,7 @@ constexpr int SegmentHeight = 32;
 AiAssistantsVC::AiAssistantsVC(const QList<Segment> &segments, QWidget *parent)
     : Screen(parent), m_segments(new QButtonGroup(this)), m_stack(new QStackedWidget(this))
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, AssistantStyle::Background);
-    setPalette(background);
+    AssistantStyle::fillBackground(this);
 
     auto *control = new QFrame(this);
     control->setObjectName(QStringLiteral("segmentedControl"));
@@ -81,22 +78,12 @@ void AiAssistantsVC::setSelectedIndex(int index)
 {
     if (index < 0 || index >= m_stack->count() || index == m_selected)
         return;
-    const bool live = isOnScreen();
-    Screen *from = selectedScreen();
-    auto *to = qobject_cast<Screen *>(m_stack->widget(index));
-    if (live) {
-        if (from)
-            from->beginAppearanceTransition(false, false);
-        to->beginAppearanceTransition(true, false);
-    }
-    m_selected = index;
-    m_stack->setCurrentIndex(index);
-    m_segments->button(index)->setChecked(true);
-    if (live) {
-        if (from)
-            from->endAppearanceTransition();
-        to->endAppearanceTransition();
-    }
+    switchVisibleChild(selectedScreen(), qobject_cast<Screen *>(m_stack->widget(index)),
+                       [this, index] {
+                           m_selected = index;
+                           m_stack->setCurrentIndex(index);
+                           m_segments->button(index)->setChecked(true);
+                       });
     followTitle();
 }
 

@@ -2,9 +2,9 @@
 
 #include "ai/screens/assistant_style.h"
 #include "ai/screens/category_grid_view.h"
+#include "ai/screens/input_alert.h"
 #include "ai/screens/response_vc.h"
 #include "ai/writing_instructions.h"
-#include "platform/services/alert_presenter.h"
 #include "ui/keyboard_avoiding.h"
 
 #include <QEvent>
@@ -28,10 +28,7 @@ AiWishAssistantVC::AiWishAssistantVC(AlertPresenter &alerts, QWidget *parent)
       m_generatebtn(new QPushButton(tr("Generate"), this))
 {
     navigationItem()->setTitle(tr("Ai Wishes"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, AssistantStyle::Background);
-    setPalette(background);
+    AssistantStyle::fillBackground(this);
 
     m_promptTV->setPlaceholderText(tr("Who is it for? (Ex : Friend, Brother...)"));
     m_promptTV->setStyleSheet(QStringLiteral(
@@ -97,12 +94,8 @@ void AiWishAssistantVC::generateResponseBtnPressed()
         return;
     const Result<QString> instruction =
         WritingInstructions::forWish(m_categoriesData[m_selectedIndex], m_promptTV->text());
-    if (!instruction) {
-        m_alerts.present(this, Alert{WritingInstructions::inputAlertTitle(),
-                                     instruction.error().message,
-                                     {AlertAction{tr("OK"), AlertAction::Style::Default, {}}}});
-        return;
-    }
+    if (!instruction)
+        return InputAlert::present(m_alerts, this, instruction.error().message);
     ResponseVC::presentOver(this, instruction.value());
 }
 

@@ -38,10 +38,7 @@ AiWriterAssistantVC::AiWriterAssistantVC(AlertPresenter &alerts, QWidget *parent
       m_promptTV(new QLineEdit(m_promptView)),
       m_sendButton(new QLabel(m_promptView))
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, AssistantStyle::Background);
-    setPalette(background);
+    AssistantStyle::fillBackground(this);
 
     m_promptView->setObjectName(QStringLiteral("promptView"));
     m_promptTV->setPlaceholderText(tr("Write your message here"));

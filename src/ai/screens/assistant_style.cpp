@@ -1,6 +1,29 @@
 #include "assistant_style.h"
 
+#include <QCoreApplication>
+#include <QIcon>
+#include <QToolButton>
+
 namespace velloria::AssistantStyle {
+
+void fillBackground(QWidget *widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Background);
+    widget->setPalette(palette);
+}
+
+QToolButton *backButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(QIcon(QStringLiteral(":/icons/arrow.backward.svg")));
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    button->setToolTip(QCoreApplication::translate("AssistantStyle", "Back"));
+    button->setAccessibleName(QCoreApplication::translate("AssistantStyle", "Back"));
+    return button;
+}
 
 QString accentButton(int cornerRadius)
 {

@@ -30,7 +30,12 @@ CategoryGridView::CategoryGridView(int itemHeight, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setSingleStep(itemHeight / 3);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setStyleSheet(QStringLiteral(
+        "QListView { background: transparent; }"
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #c7c7cc; border-radius: 3px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     connect(this, &QListView::clicked, this,
             [this](const QModelIndex &index) { emit rowTapped(index.row()); });
 }

@@ -1,15 +1,14 @@
 #include "prompt_vc.h"
 
 #include "ai/screens/assistant_style.h"
+#include "ai/screens/input_alert.h"
 #include "ai/screens/response_vc.h"
 #include "ai/writing_instructions.h"
-#include "platform/services/alert_presenter.h"
 #include "platform/system/resources.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QInputMethod>
 #include <QLabel>
 #include <QPixmap>
@@ -33,23 +32,15 @@ constexpr int KeyboardGap = 20;
 PromptVC::PromptVC(AlertPresenter &alerts, QWidget *parent)
     : Screen(parent),
       m_alerts(alerts),
-      m_backBtn(new QToolButton(this)),
+      m_backBtn(AssistantStyle::backButton(this)),
       m_featureImage(new QLabel(this)),
       m_headingLbl(new QLabel(this)),
       m_promptTV(new QPlainTextEdit(this)),
       m_generatebtn(new QPushButton(tr("Generate"), this)),
       m_shiftAnimation(new QVariantAnimation(this))
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, AssistantStyle::Background);
-    setPalette(background);
+    AssistantStyle::fillBackground(this);
 
-    m_backBtn->setIcon(QIcon(QStringLiteral(":/icons/arrow.backward.svg")));
-    m_backBtn->setIconSize(QSize(22, 22));
-    m_backBtn->setAutoRaise(true);
-    m_backBtn->setToolTip(tr("Back"));
-    m_backBtn->setAccessibleName(tr("Back"));
     m_featureImage->setFixedSize(FeatureSide, FeatureSide);
     m_featureImage->setAlignment(Qt::AlignCenter);
     m_headingLbl->setAlignment(Qt::AlignCenter);
@@ -143,12 +134,8 @@ void PromptVC::generateBtnPressed()
 {
     const Result<QString> instruction =
         WritingInstructions::forPrompt(m_prompt, m_promptTV->toPlainText());
-    if (!instruction) {
-        m_alerts.present(this, Alert{WritingInstructions::inputAlertTitle(),
-                                     instruction.error().message,
-                                     {AlertAction{tr("OK"), AlertAction::Style::Default, {}}}});
-        return;
-    }
+    if (!instruction)
+        return InputAlert::present(m_alerts, this, instruction.error().message);
     ResponseVC::presentOver(this, instruction.value());
 }
 

@@ -13,7 +13,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -34,7 +33,7 @@ ResponseVC::ResponseVC(ResponseServices services, QWidget *parent)
       m_services(services),
       m_request(services.http),
       m_notice(services.alerts),
-      m_backBtn(new QToolButton(this)),
+      m_backBtn(AssistantStyle::backButton(this)),
       m_headingLbl(new QLabel(tr("Your answer"), this)),
       m_responseTV(new QTextEdit(this)),
       m_failureLbl(new QLabel(tr("The answer could not be fetched. Try again."), this)),
@@ -42,16 +41,8 @@ ResponseVC::ResponseVC(ResponseServices services, QWidget *parent)
       m_copybtn(new QPushButton(tr("Copy"), this)),
       m_shareBtn(new QPushButton(tr("Share"), this))
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, AssistantStyle::Background);
-    setPalette(background);
+    AssistantStyle::fillBackground(this);
 
-    m_backBtn->setIcon(QIcon(QStringLiteral(":/icons/arrow.backward.svg")));
-    m_backBtn->setIconSize(QSize(22, 22));
-    m_backBtn->setAutoRaise(true);
-    m_backBtn->setToolTip(tr("Back"));
-    m_backBtn->setAccessibleName(tr("Back"));
     m_headingLbl->setAlignment(Qt::AlignCenter);
     m_headingLbl->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     m_responseTV->setAcceptRichText(false);

@@ -35,7 +35,6 @@ public:
 
     explicit AiWishCVCell(int itemHeight, QObject *parent = nullptr);
 
-    int itemHeight() const { return m_itemHeight; }
     void setListWidth(int width) { m_listWidth = width; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -25,9 +25,9 @@ public:
     };
 
     AiWishCVCell *cell() const { return m_cell; }
+
     // Shows these cells in place of the ones before.
     void reloadData(const QList<Item> &items);
-    QStandardItemModel *items() const { return m_items; }
 
 signals:
     void rowTapped(int row);

@@ -44,8 +44,6 @@ public:
     QPlainTextEdit *promptTV() const { return m_promptTV; }
     QPushButton *generatebtn() const { return m_generatebtn; }
     QToolButton *backBtn() const { return m_backBtn; }
-    // How far the screen is shifted up for the keyboard now.
-    int keyboardShift() const { return m_shift; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

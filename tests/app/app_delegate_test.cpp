@@ -233,7 +233,7 @@ TEST_F(AppDelegateTest, PreferencesOpenOverWhateverIsInFrontOnlyOnce)
     EXPECT_EQ(root->presentedScreen()->presentedScreen(), nullptr);
 }
 
-TEST_F(AppDelegateTest, CountdownsFollowTemplatesAndTheAnswerSetsUpOrRemovesTheReminderRuns)
+TEST_F(AppDelegateTest, WriterFollowsTemplatesThenCountdownsAndTheAnswerSetsUpOrRemovesReminders)
 {
     const ReminderLaunchers launchers = ReminderLaunchers::forThisProgram();
     rememberAuthorization(true);
@@ -246,7 +246,10 @@ TEST_F(AppDelegateTest, CountdownsFollowTemplatesAndTheAnswerSetsUpOrRemovesTheR
         for (Screen *tab : tabbar->screens())
             titles.append(tab->tabItemTitle());
         ASSERT_TRUE(titles.contains(u"Countdowns"_s));
-        EXPECT_EQ(titles.indexOf(u"Countdowns"_s), titles.indexOf(u"Templates"_s) + 1);
+        ASSERT_TRUE(titles.contains(u"Writer"_s));
+        EXPECT_EQ(titles.indexOf(u"Writer"_s), titles.indexOf(u"Templates"_s) + 1);
+        EXPECT_GT(titles.indexOf(u"Countdowns"_s), titles.indexOf(u"Writer"_s));
+        EXPECT_LE(titles.size(), 5) << "a phone-like bar holds five tabs at most";
         EXPECT_TRUE(test::waitUntil([&] { return launchers.isInstalled(); }));
 
         tabbar->setSelectedIndex(int(titles.indexOf(u"Countdowns"_s)));

@@ -150,3 +150,68 @@ TEST_F(AiCommands, AChatFailureAfterSomePiecesKeepsThemAndSaysWhy)
               u"velloria-cli: The chat service answered with HTTP 401: The service key is not "
               u"accepted.\n");
 }
+
+TEST_F(AiCommands, AskComposesTheAssistantsInstructionsAsTheScreensDo)
+{
+    const struct {
+        QStringList arguments;
+        const char *instruction;
+    } cases[] = {
+        {{QStringLiteral("--writer"), QStringLiteral("Tiktok Caption"), QStringLiteral("dance"),
+          QStringLiteral("video")},
+         "Write a Tiktok Caption fordance video"},
+        {{QStringLiteral("--writer=Email Writer"), QStringLiteral("\t a job offer ")},
+         "Write an email about a job offer"},
+        {{QStringLiteral("--wish"), QStringLiteral("Birthday"), QStringLiteral("sister")},
+         "Generate a wish message for Generate a birthday wish message for sister"},
+        {{QStringLiteral("--wish"), QStringLiteral("Thankyou"), QStringLiteral(" teacher\n")},
+         "Generate a wish message for Generate a thank you message for myteacher\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.instruction);
+        CliRun result = run(QStringList{QStringLiteral("ask"), QStringLiteral("--print-prompt")}
+                            + c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out, QString::fromUtf8(c.instruction) + u'\n');
+
+        result = run(QStringList{QStringLiteral("ask")} + c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out.toStdString(),
+                  "You asked: prompt="
+                      + QUrl::toPercentEncoding(QString::fromUtf8(c.instruction)).toStdString()
+                      + "\n");
+    }
+    EXPECT_EQ(server.hits(), 2 * int(std::size(cases))) << "a printed prompt is not sent";
+}
+
+TEST_F(AiCommands, AskRefusesUnknownTitlesAsUsageAndRefusedTextsWithTheScreensMessage)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char *err;
+    } cases[] = {
+        {{QStringLiteral("--writer"), QStringLiteral("tiktok caption"), QStringLiteral("x")}, 2,
+         "velloria-cli: no writer category is titled \"tiktok caption\""},
+        {{QStringLiteral("--wish"), QStringLiteral("Christmas"), QStringLiteral("x")}, 2,
+         "velloria-cli: no wish occasion is titled \"Christmas\""},
+        {{QStringLiteral("--writer"), QStringLiteral("Poem"), QStringLiteral("--wish"),
+          QStringLiteral("Birthday"), QStringLiteral("x")},
+         2, "usage: velloria-cli ask"},
+        {{QStringLiteral("--writer"), QStringLiteral("Poem"), QStringLiteral(" \t")}, 1,
+         "Please input\n"},
+        {{QStringLiteral("--writer"), QStringLiteral("Poem"),
+          QStringLiteral("Please input text in here")},
+         1, "Please input\n"},
+        {{QStringLiteral("--wish"), QStringLiteral("Wedding")}, 1,
+         "Write a message for (Ex : Friend, Brother...)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        const CliRun result = run(QStringList{QStringLiteral("ask")} + c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(result.err.startsWith(QString::fromUtf8(c.err))) << result.err.toStdString();
+    }
+    EXPECT_EQ(server.hits(), 0);
+}

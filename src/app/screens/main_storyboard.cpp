@@ -1,5 +1,10 @@
 #include "main_storyboard.h"
 
+#include "ai/screens/ai_assistants_vc.h"
+#include "ai/screens/ai_wish_assistant_vc.h"
+#include "ai/screens/ai_writer_assistant_vc.h"
+#include "ai/screens/prompt_vc.h"
+#include "ai/screens/response_vc.h"
 #include "app/app_services.h"
 #include "app/screens/tabbar_vc.h"
 #include "catalog/screens/templates_vc.h"
@@ -40,6 +45,17 @@ Screen *makeTemplatesTab(const Storyboard &storyboard)
     auto *navigation =
         new NavigationController(storyboard.instantiate(QStringLiteral("TemplatesVC")));
     navigation->setTabItem(tr("Templates"), QIcon(QStringLiteral(":/icons/tab_templates.svg")));
+    return navigation;
+}
+
+// The writer and the wish assistant share one tab, as two segments at its top.
+Screen *makeWriterTab(const Storyboard &storyboard)
+{
+    auto *assistants = new AiAssistantsVC(
+        {{tr("Writer"), storyboard.instantiate(QStringLiteral("AiWriterAssistantVC"))},
+         {tr("Wishes"), storyboard.instantiate(QStringLiteral("AiWishAssistantVC"))}});
+    auto *navigation = new NavigationController(assistants);
+    navigation->setTabItem(tr("Writer"), QIcon(QStringLiteral(":/icons/tab_writer.svg")));
     return navigation;
 }
 
@@ -116,6 +132,16 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
     storyboard->registerScreen(QStringLiteral("AddCountdown"), [&services, context, alerts] {
         return new AddCountdown(context, &services.notificationCenter(), *alerts, services.clock());
     });
+    storyboard->registerScreen(QStringLiteral("AiWriterAssistantVC"),
+                               [alerts] { return new AiWriterAssistantVC(*alerts); });
+    storyboard->registerScreen(QStringLiteral("AiWishAssistantVC"),
+                               [alerts] { return new AiWishAssistantVC(*alerts); });
+    storyboard->registerScreen(QStringLiteral("PromptVC"),
+                               [alerts] { return new PromptVC(*alerts); });
+    storyboard->registerScreen(QStringLiteral("ResponseVC"), [=, &services] {
+        return new ResponseVC(
+            ResponseServices{services.http(), *alerts, *shareSheet, *storeReview});
+    });
     auto mailComposer = std::make_shared<XdgMailComposer>();
     storyboard->registerScreen(QStringLiteral("SettingsVC"), [=, &services] {
         return new SettingsVC(SettingsServices{
@@ -125,8 +151,8 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
     });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;
-        tabbar->setScreens(
-            {makeTemplatesTab(*board), makeCountdownsTab(*board), makeSettingsTab(*board)});
+        tabbar->setScreens({makeTemplatesTab(*board), makeWriterTab(*board),
+                            makeCountdownsTab(*board), makeSettingsTab(*board)});
         return tabbar;
     });
     return storyboard;

@@ -85,6 +85,24 @@ void Screen::endAppearanceTransition()
         child->endAppearanceTransition();
 }
 
+void Screen::switchVisibleChild(Screen *from, Screen *to, const std::function<void()> &change)
+{
+    const bool live = isOnScreen();
+    if (live) {
+        if (from)
+            from->beginAppearanceTransition(false, false);
+        if (to)
+            to->beginAppearanceTransition(true, false);
+    }
+    change();
+    if (live) {
+        if (from)
+            from->endAppearanceTransition();
+        if (to)
+            to->endAppearanceTransition();
+    }
+}
+
 bool Screen::isOnScreen() const
 {
     return m_appearance == Appearance::Appearing || m_appearance == Appearance::Appeared;

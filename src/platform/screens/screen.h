@@ -77,6 +77,10 @@ signals:
 protected:
     // The child screens that appear and disappear with this one (a container's visible child).
     virtual QList<Screen *> visibleChildScreens() const { return {}; }
+    // Shows `to` in place of `from` (either may be null) at once, without animation: `change`
+    // makes the swap, between the "will" and the "did" hooks both hear while this one is on
+    // screen.
+    void switchVisibleChild(Screen *from, Screen *to, const std::function<void()> &change);
 
 private:
     friend class Storyboard;

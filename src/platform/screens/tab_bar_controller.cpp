@@ -75,22 +75,12 @@ void TabBarController::setSelectedIndex(int index)
 {
     if (index < 0 || index >= m_stack->count() || index == m_selected)
         return;
-    const bool live = isOnScreen();
-    Screen *from = selectedScreen();
-    auto *to = qobject_cast<Screen *>(m_stack->widget(index));
-    if (live) {
-        if (from)
-            from->beginAppearanceTransition(false, false);
-        to->beginAppearanceTransition(true, false);
-    }
-    m_selected = index;
-    m_stack->setCurrentIndex(index);
-    m_tabBar->setSelectedIndex(index);
-    if (live) {
-        if (from)
-            from->endAppearanceTransition();
-        to->endAppearanceTransition();
-    }
+    switchVisibleChild(selectedScreen(), qobject_cast<Screen *>(m_stack->widget(index)),
+                       [this, index] {
+                           m_selected = index;
+                           m_stack->setCurrentIndex(index);
+                           m_tabBar->setSelectedIndex(index);
+                       });
     emit selectedIndexChanged(index);
 }
 

@@ -1,6 +1,7 @@
 #include "main_storyboard.h"
 
 #include "app/app_services.h"
+#include "ai/screens/chat_ai_vc.h"
 #include "app/screens/tabbar_vc.h"
 #include "catalog/screens/templates_vc.h"
 #include "countdown/screens/add_countdown.h"
@@ -115,6 +116,10 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
     });
     storyboard->registerScreen(QStringLiteral("AddCountdown"), [&services, context, alerts] {
         return new AddCountdown(context, &services.notificationCenter(), *alerts, services.clock());
+    });
+    storyboard->registerScreen(QStringLiteral("ChatAIVC"), [=, &services] {
+        return new ChatAIVC(ChatServices{services.http(), services.settings(),
+                                         services.serviceKeys(), *alerts, *shareSheet});
     });
     auto mailComposer = std::make_shared<XdgMailComposer>();
     storyboard->registerScreen(QStringLiteral("SettingsVC"), [=, &services] {

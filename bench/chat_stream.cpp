@@ -5,7 +5,9 @@
 // changed, the list is scrolled to the bottom (the scroll animation's last step taken at once),
 // and the rows in view are repainted synchronously.
 // Reported as counters, in milliseconds: p50 and p99 of the first and of the last thousand
-// pieces. Goal: p99 under 2 ms, and the last thousand no slower than the first.
+// pieces, in wall time and in this thread's processor time (which a busy machine's other
+// processes do not lengthen). Goal: p99 under 2 ms, and the last thousand no slower than the
+// first.
 #include "ai/screens/chat_ai_vc.h"
 #include "ai/screens/chat_list_model.h"
 #include "platform/net/http_client.h"
@@ -23,6 +25,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace velloria;
@@ -60,6 +65,19 @@ QString answerText()
     return text;
 }
 
+// Wall and processor time of one piece, in nanoseconds.
+struct Cost {
+    std::vector<qint64> wall;
+    std::vector<qint64> cpu;
+};
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 double percentileMs(std::vector<qint64> nanoseconds, double fraction)
 {
     std::sort(nanoseconds.begin(), nanoseconds.end());
@@ -77,8 +95,8 @@ void BM_ChatStreamPiece(benchmark::State &state)
     SilentAlerts alerts;
     SilentShareSheet shares;
     const QString text = answerText();
-    std::vector<qint64> first;
-    std::vector<qint64> last;
+    Cost first;
+    Cost last;
 
     for (auto _ : state) {
         ChatAIVC chat(ChatServices{http, settings, keys, alerts, shares});
@@ -101,31 +119,37 @@ void BM_ChatStreamPiece(benchmark::State &state)
         QListView *list = chat.collectionView();
         QScrollBar *bar = list->verticalScrollBar();
 
-        first.clear();
-        last.clear();
+        first = {};
+        last = {};
         QString answer;
         QElapsedTimer timer;
         for (int piece = 0; piece < Pieces; ++piece) {
+            const qint64 cpuStart = threadCpuNs();
             timer.start();
             answer += text.mid(piece * PieceChars, PieceChars);
             chat.showAnswer(question.id, answer);
             bar->setValue(bar->maximum());
             list->viewport()->repaint();
-            const qint64 spent = timer.nsecsElapsed();
-            if (piece < Window)
-                first.push_back(spent);
-            else if (piece >= Pieces - Window)
-                last.push_back(spent);
+            const qint64 wall = timer.nsecsElapsed();
+            const qint64 cpu = threadCpuNs() - cpuStart;
+            Cost *window = piece < Window ? &first : piece >= Pieces - Window ? &last : nullptr;
+            if (window) {
+                window->wall.push_back(wall);
+                window->cpu.push_back(cpu);
+            }
         }
         if (chat.chatData().size() != Rows || chat.chatData().back().message != text) {
             state.SkipWithError("the answer did not land in its row whole");
             return;
         }
     }
-    state.counters["first_p50_ms"] = percentileMs(first, 0.50);
-    state.counters["first_p99_ms"] = percentileMs(first, 0.99);
-    state.counters["last_p50_ms"] = percentileMs(last, 0.50);
-    state.counters["last_p99_ms"] = percentileMs(last, 0.99);
+    for (const auto &[name, cost] : {std::pair{"first", &first}, std::pair{"last", &last}}) {
+        const std::string prefix(name);
+        state.counters[prefix + "_p50_ms"] = percentileMs(cost->wall, 0.50);
+        state.counters[prefix + "_p99_ms"] = percentileMs(cost->wall, 0.99);
+        state.counters[prefix + "_cpu_p50_ms"] = percentileMs(cost->cpu, 0.50);
+        state.counters[prefix + "_cpu_p99_ms"] = percentileMs(cost->cpu, 0.99);
+    }
 }
 BENCHMARK(BM_ChatStreamPiece)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

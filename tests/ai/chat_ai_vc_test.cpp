@@ -5,6 +5,7 @@
 #include "platform/net/http_client.h"
 #include "platform/secrets/service_key_store.h"
 #include "platform/system/app_settings.h"
+#include "ui/keyboard_avoiding.h"
 
 #include "fake_provider.h"
 #include "gateway_process.h"
@@ -15,6 +16,7 @@
 #include "wait.h"
 
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -335,6 +337,22 @@ TEST_F(ChatAIVCTest, AQuestionOfBlanksIsRefusedWithAnAlert)
     test::drainEvents();
     EXPECT_EQ(rows().size(), before);
     EXPECT_EQ(provider.requestCount(), 1u);
+}
+
+// The message bar is what the keyboard avoider keeps in sight while the field is edited.
+TEST_F(ChatAIVCTest, EditingTheFieldHandsTheMessageBarToTheKeyboardAvoider)
+{
+    open(QString());
+    KeyboardAvoiding::setAvoidingView(nullptr);
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(chat->promptTV(), &focusIn);
+    EXPECT_EQ(KeyboardAvoiding::avoidingView(), chat->promptView());
+    EXPECT_EQ(KeyboardAvoiding::padding(), 0);
+    KeyboardAvoiding::setAvoidingView(nullptr);
+    // Opened without a question, the chat sends nothing.
+    test::drainEvents();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(provider.requestCount(), 0u);
 }
 
 } // namespace

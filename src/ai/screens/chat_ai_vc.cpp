@@ -14,6 +14,7 @@
 #include "platform/secrets/service_key_store.h"
 #include "platform/services/alert_presenter.h"
 #include "platform/services/share_sheet.h"
+#include "platform/system/blank_trimming.h"
 #include "platform/system/resources.h"
 #include "ui/keyboard_avoiding.h"
 
@@ -41,19 +42,6 @@ constexpr int RowSpacing = 5;
 constexpr double PromptPadding = 20;
 
 const QColor ScreenColor(0xf2, 0xf2, 0xf7);
-
-// Spaces and tabs only: a line break the person typed at an end stays.
-QString trimmedBlanks(const QString &text)
-{
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // The label's default font: the system's interface font at 17 points.
 QFont labelFont(QFont font)
@@ -183,7 +171,7 @@ void ChatAIVC::viewDidLoad()
             if (!self)
                 return;
             // Opened without a question, the screen only waits for one.
-            if (!trimmedBlanks(self->m_question).isEmpty())
+            if (!BlankTrimming::trimmed(self->m_question).isEmpty())
                 self->addQuestion(self->m_question);
         },
         Qt::QueuedConnection);
@@ -191,7 +179,7 @@ void ChatAIVC::viewDidLoad()
 
 void ChatAIVC::sendButtonTap()
 {
-    const QString text = trimmedBlanks(m_promptTV->text());
+    const QString text = BlankTrimming::trimmed(m_promptTV->text());
     if (text.isEmpty()) {
         m_services.alerts.present(
             this, Alert{QString(), tr("Write your message here"), {AlertAction{tr("OK")}}});

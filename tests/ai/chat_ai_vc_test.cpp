@@ -150,6 +150,8 @@ TEST_F(ChatAIVCTest, TheFirstQuestionGivesTwoRowsAndItsAnswerFillsInOneRowAtATim
     provider.releasePieces(1);
     ASSERT_TRUE(answered(1, QStringLiteral("Raise")));
     EXPECT_TRUE(chat->promptTV()->text().isEmpty());
+    // What is typed while the answer streams on stays.
+    chat->promptTV()->setText(QStringLiteral("next question"));
     provider.releasePieces(3);
     ASSERT_TRUE(answered(1, QStringLiteral("Raise your glasses!")));
     test::drainEvents();
@@ -161,6 +163,7 @@ TEST_F(ChatAIVCTest, TheFirstQuestionGivesTwoRowsAndItsAnswerFillsInOneRowAtATim
         EXPECT_EQ(signal[1].toModelIndex().row(), 1);
     }
     EXPECT_TRUE(reset.isEmpty());
+    EXPECT_EQ(chat->promptTV()->text(), u"next question");
     EXPECT_EQ(rows().size(), 2);
     EXPECT_TRUE(rows()[1].failure.isEmpty());
 }
@@ -226,23 +229,26 @@ TEST_F(ChatAIVCTest, TwoQuestionsInFlightEachFillTheirOwnBubble)
     EXPECT_EQ(message(2), u"Two");
 }
 
-// A failure before the first piece leaves "Wait please..." in the bubble, prints the reason and
-// shows it under the bubble.
+// A failed answer keeps what it had ("Wait please..." before the first piece), prints the reason
+// and shows it under the bubble.
 TEST_F(ChatAIVCTest, AFailedAnswerKeepsItsBubbleAndSaysWhyUnderIt)
 {
     const struct {
         const char *name;
         std::function<void()> arrange;
+        QString kept;
         QString reason;
     } cases[] = {
         {"cut before the first piece", [this] { provider.setCutAfter(0); },
-         QStringLiteral("HTTP 502")},
+         QStringLiteral("Wait please..."), QStringLiteral("HTTP 502")},
         {"refused by the provider",
          [this] { provider.setError(503, "the model is asleep"); },
-         QStringLiteral("the model is asleep")},
+         QStringLiteral("Wait please..."), QStringLiteral("the model is asleep")},
         {"a key the gateway does not know",
-         [this] { writeKey(QStringLiteral("vk-not-the-key")); },
+         [this] { writeKey(QStringLiteral("vk-not-the-key")); }, QStringLiteral("Wait please..."),
          QStringLiteral("HTTP 401")},
+        {"cut after two pieces", [this] { provider.setCutAfter(2); }, QStringLiteral("Hello, "),
+         QStringLiteral("cut off")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +260,7 @@ TEST_F(ChatAIVCTest, AFailedAnswerKeepsItsBubbleAndSaysWhyUnderIt)
         open(QStringLiteral("Will it fail?"));
         ASSERT_TRUE(waitUntil([&] { return rows().size() == 2 && !rows()[1].failure.isEmpty(); },
                               StreamTimeoutMs));
-        EXPECT_EQ(message(1), u"Wait please...");
+        EXPECT_EQ(message(1), c.kept);
         const QString failure = rows()[1].failure;
         EXPECT_TRUE(failure.startsWith(u"No answer: ")) << failure.toStdString();
         EXPECT_TRUE(failure.contains(c.reason)) << failure.toStdString();

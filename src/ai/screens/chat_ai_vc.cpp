@@ -108,7 +108,8 @@ void ChatAIVC::buildLayout()
                                     : m_senderCell);
                 }
             });
-    // Only a row whose height changed makes the list place its rows again.
+    // A row whose height changed has the list place its rows at once, so the scroll that follows
+    // the piece aims at the list's new foot.
     connect(m_layouts, &ChatBubbleLayouts::rowHeightChanged, m_collectionView,
             &QListView::doItemsLayout);
     m_recieverCell->setDelegate(this);
@@ -221,6 +222,10 @@ void ChatAIVC::startStream(const QString &question, const QString &qID, const QS
         question, ChatCompletionClient::DefaultModel, ChatCompletionClient::DefaultSystemText,
         Temperature,
         {[this, qID, answer = QString()](const QString &piece) mutable {
+             // Only the first piece clears the field: what the person types while the answer
+             // streams on is theirs.
+             if (answer.isEmpty())
+                 m_promptTV->clear();
              answer += piece;
              showAnswer(qID, answer);
          },
@@ -237,7 +242,6 @@ void ChatAIVC::startStream(const QString &question, const QString &qID, const QS
 
 void ChatAIVC::showAnswer(const QString &qID, const QString &answer)
 {
-    m_promptTV->clear();
     const int row = m_model->firstRowAnswering(qID);
     if (row < 0)
         return;

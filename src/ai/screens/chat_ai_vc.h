@@ -60,7 +60,7 @@ public:
     void copyMessage(const QString &text) override;
     void shareMessage(const QString &text) override;
 
-    // One piece of the answer to question `qID` arrived: `answer` is the whole answer so far. It
+    // A piece of the answer to question `qID` arrived: `answer` is the whole answer so far. It
     // becomes the message of that question's answer row; from three rows on, the list follows
     // the answer down.
     void showAnswer(const QString &qID, const QString &answer);

@@ -5,10 +5,14 @@
 
 namespace velloria {
 
-QString ChatBotDataModal::newId()
+namespace {
+
+QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
+
+} // namespace
 
 ChatBotDataModal ChatBotDataModal::question(const QString &text)
 {
@@ -17,12 +21,8 @@ ChatBotDataModal ChatBotDataModal::question(const QString &text)
 
 ChatBotDataModal ChatBotDataModal::answer(const QString &questionId)
 {
-    return {newId(), waitText(), Answer, questionId, {}};
-}
-
-QString ChatBotDataModal::waitText()
-{
-    return QCoreApplication::translate("ChatBotDataModal", "Wait please...");
+    return {newId(), QCoreApplication::translate("ChatBotDataModal", "Wait please..."), Answer,
+            questionId, {}};
 }
 
 } // namespace velloria

@@ -24,11 +24,9 @@ struct ChatBotDataModal {
 
     bool isAnswer() const { return qID.has_value(); }
 
-    static QString newId();
     static ChatBotDataModal question(const QString &text);
     // The answer row before its first piece: "Wait please...".
     static ChatBotDataModal answer(const QString &questionId);
-    static QString waitText();
 
     friend bool operator==(const ChatBotDataModal &, const ChatBotDataModal &) = default;
 };

@@ -59,7 +59,8 @@ TEST(BubbleTextLayoutTest, APieceByPieceLayoutMatchesTheWholeOne)
             }
             BubbleTextLayout whole(font, width);
             whole.setText(t.text);
-            ASSERT_GT(whole.lineCount(), BubbleTextLayout::KeptLines + BubbleTextLayout::FreezeBatch);
+            ASSERT_GT(whole.lineCount(),
+                      BubbleTextLayout::KeptLines + BubbleTextLayout::FreezeBatch);
             EXPECT_EQ(streamed.lineCount(), whole.lineCount());
             EXPECT_EQ(streamed.height(), whole.height());
             EXPECT_EQ(drawn(streamed), drawn(whole));

@@ -33,7 +33,6 @@ public:
     // A text that starts with the current one is laid out from the current last lines on; any
     // other is laid out whole.
     void setText(const QString &text);
-    const QString &text() const { return m_text; }
     int width() const { return m_width; }
     // Whole points: every line's height, leading included, summed and rounded up.
     int height() const;

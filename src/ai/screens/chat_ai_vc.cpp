@@ -128,9 +128,8 @@ void ChatAIVC::buildLayout()
     connect(m_promptTV, &QLineEdit::returnPressed, m_promptTV, &QLineEdit::clearFocus);
 
     const QSize side(SendButtonSide, SendButtonSide);
-    m_sendButton->setPixmap(tintedIcon(QIcon(Resources::imagePath(QStringLiteral("paperplane.fill"))),
-                                       RecieverCell::bubbleColor(), side)
-                                .pixmap(side));
+    const QIcon send(Resources::imagePath(QStringLiteral("paperplane.fill")));
+    m_sendButton->setPixmap(tintedIcon(send, RecieverCell::bubbleColor(), side).pixmap(side));
     m_sendButton->setFixedSize(side);
     m_sendButton->setCursor(Qt::PointingHandCursor);
     m_sendButton->setAccessibleName(tr("Send"));

@@ -48,7 +48,6 @@ public:
     QLineEdit *promptTV() const { return m_promptTV; }
     QLabel *sendButton() const { return m_sendButton; }
     ChatListModel *model() const { return m_model; }
-    RecieverCell *recieverCell() const { return m_recieverCell; }
     ChatBubbleLayouts *layouts() const { return m_layouts; }
 
     void viewDidLoad() override;

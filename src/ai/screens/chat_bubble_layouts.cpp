@@ -49,9 +49,14 @@ QRectF ChatBubbleLayouts::visibleRect(const QPainter *painter, const QStyleOptio
     return visible;
 }
 
+int ChatBubbleLayouts::itemWidth(int listWidth)
+{
+    return std::max(listWidth - ItemInset, 1);
+}
+
 int ChatBubbleLayouts::textWidth(int listWidth)
 {
-    return std::max(listWidth - ItemInset - 2 * TextInset, 1);
+    return std::max(itemWidth(listWidth) - 2 * TextInset, 1);
 }
 
 ChatBubbleLayouts::Entry &ChatBubbleLayouts::entry(int row, int listWidth)
@@ -76,7 +81,7 @@ int ChatBubbleLayouts::measureFailure(int row) const
     const QString &failure = m_model.rows()[row].failure;
     if (failure.isEmpty())
         return 0;
-    const QRect bounds(0, 0, std::max(m_listWidth - ItemInset, 1), 1 << 20);
+    const QRect bounds(0, 0, itemWidth(m_listWidth), 1 << 20);
     return FailureGap
         + QFontMetrics(m_failureFont).boundingRect(bounds, Qt::TextWordWrap, failure).height();
 }
@@ -91,7 +96,7 @@ QSize ChatBubbleLayouts::itemSize(int row, int listWidth)
 {
     if (row < 0 || row >= int(m_entries.size()))
         return {};
-    return QSize(listWidth - ItemInset, itemHeight(row, entry(row, listWidth)));
+    return QSize(itemWidth(listWidth), itemHeight(row, entry(row, listWidth)));
 }
 
 const BubbleTextLayout &ChatBubbleLayouts::text(int row, int listWidth)
@@ -106,7 +111,7 @@ ChatBubbleGeometry ChatBubbleLayouts::geometry(int row, const QRect &itemRect, i
         return g;
     const Entry &measured = entry(row, listWidth);
     const bool answer = m_model.rows()[row].isAnswer();
-    const int width = listWidth - ItemInset;
+    const int width = itemWidth(listWidth);
     const int left = itemRect.left() + std::max((itemRect.width() - width) / 2, 0);
     const int textHeight = measured.text->height();
     g.bubble = QRect(left, itemRect.top(), width,

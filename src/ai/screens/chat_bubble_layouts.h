@@ -51,12 +51,12 @@ public:
 
     // The width of the list that shows the row, from the list's viewport.
     static int listWidth(const QStyleOptionViewItem &option);
+    static int itemWidth(int listWidth);
     static int textWidth(int listWidth);
     // The part of the row that can show now: inside the list's viewport and the painter's clip,
     // so a long answer draws only the lines in view.
     static QRectF visibleRect(const QPainter *painter, const QStyleOptionViewItem &option);
 
-    QFont font() const { return m_font; }
     QFont failureFont() const { return m_failureFont; }
     QSize itemSize(int row, int listWidth);
     const BubbleTextLayout &text(int row, int listWidth);

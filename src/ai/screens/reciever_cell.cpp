@@ -115,8 +115,8 @@ RecieverCell::Button RecieverCell::buttonAt(const QPoint &point,
     return Button::None;
 }
 
-bool RecieverCell::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                               const QModelIndex &index)
+bool RecieverCell::editorEvent(QEvent *event, QAbstractItemModel *,
+                               const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return false;
@@ -129,7 +129,8 @@ bool RecieverCell::editorEvent(QEvent *event, QAbstractItemModel *, const QStyle
         m_pressedRow = index.row();
         return button != Button::None;
     }
-    const bool tapped = button != Button::None && button == m_pressed && index.row() == m_pressedRow;
+    const bool tapped =
+        button != Button::None && button == m_pressed && index.row() == m_pressedRow;
     m_pressed = Button::None;
     m_pressedRow = -1;
     if (!tapped)

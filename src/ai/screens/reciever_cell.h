@@ -24,7 +24,6 @@ public:
     RecieverCell(ChatBubbleLayouts &layouts, QObject *parent = nullptr);
 
     // Not owned; the chat screen that owns the cell.
-    CopyAndShareDelegate *delegate() const { return m_delegate; }
     void setDelegate(CopyAndShareDelegate *delegate) { m_delegate = delegate; }
 
     // The text the row shows, as the buttons hand it on.

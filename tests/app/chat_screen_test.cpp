@@ -44,6 +44,8 @@ TEST(ChatScreen, OpensFromTheStoryboardWithItsQuestionAndItsBackArrowLeaves)
         const QPointer<ChatAIVC> chat = qobject_cast<ChatAIVC *>(navigation->topScreen());
         ASSERT_FALSE(chat.isNull());
         EXPECT_EQ(navigation->navigationBar()->title(), QStringLiteral("Ai Chat"));
+        // The message bar takes the tab bar's place.
+        EXPECT_TRUE(test::waitUntil([&] { return tabbar->isTabBarHidden(); }));
         ASSERT_TRUE(test::waitUntil([&] { return chat->chatData().size() == 2; }));
         EXPECT_EQ(chat->chatData().first().message, QStringLiteral("A toast, please"));
 
@@ -52,6 +54,7 @@ TEST(ChatScreen, OpensFromTheStoryboardWithItsQuestionAndItsBackArrowLeaves)
         back.first().handler();
         ASSERT_TRUE(test::waitUntil([&] { return chat.isNull(); }));
         EXPECT_EQ(navigation->topScreen(), root);
+        EXPECT_TRUE(test::waitUntil([&] { return !tabbar->isTabBarHidden(); }));
     }
     CrashReporter::uninstall();
 }

@@ -3,6 +3,7 @@
 #include "countdown/countdown_log.h"
 #include "countdown/countdown_reminder.h"
 #include "countdown/countdown_store.h"
+#include "platform/system/blank_trimming.h"
 #include "platform/system/notification_center.h"
 
 namespace velloria {
@@ -15,14 +16,7 @@ CountdownEditor::CountdownEditor(ManagedObjectContext *context, NotificationCent
 
 QString CountdownEditor::trimmedTitle(const QString &title)
 {
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = title.size();
-    while (begin < end && blank(title[begin]))
-        ++begin;
-    while (end > begin && blank(title[end - 1]))
-        --end;
-    return title.mid(begin, end - begin);
+    return BlankTrimming::trimmed(title);
 }
 
 void CountdownEditor::reportSaveFailure(const QString &description, const QString &userInfo) const

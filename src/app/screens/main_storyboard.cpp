@@ -3,6 +3,7 @@
 #include "ai/screens/ai_assistants_vc.h"
 #include "ai/screens/ai_wish_assistant_vc.h"
 #include "ai/screens/ai_writer_assistant_vc.h"
+#include "ai/screens/chat_ai_vc.h"
 #include "ai/screens/prompt_vc.h"
 #include "ai/screens/response_vc.h"
 #include "app/app_services.h"
@@ -141,6 +142,10 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
     storyboard->registerScreen(QStringLiteral("ResponseVC"), [=, &services] {
         return new ResponseVC(
             ResponseServices{services.http(), *alerts, *shareSheet, *storeReview});
+    });
+    storyboard->registerScreen(QStringLiteral("ChatAIVC"), [=, &services] {
+        return new ChatAIVC(ChatServices{services.http(), services.settings(),
+                                         services.serviceKeys(), *alerts, *shareSheet});
     });
     auto mailComposer = std::make_shared<XdgMailComposer>();
     storyboard->registerScreen(QStringLiteral("SettingsVC"), [=, &services] {

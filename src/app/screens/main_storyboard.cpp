@@ -1,6 +1,9 @@
 #include "main_storyboard.h"
 
 #include "app/app_services.h"
+#include "ai/remote_config_manager.h"
+#include "ai/screens/ai_invitation_vc.h"
+#include "ai/screens/save_vc.h"
 #include "app/screens/tabbar_vc.h"
 #include "catalog/screens/templates_vc.h"
 #include "countdown/screens/add_countdown.h"
@@ -8,6 +11,7 @@
 #include "editor/screens/edit_text_vc.h"
 #include "editor/screens/editor_vc.h"
 #include "export/screens/export_vc.h"
+#include "platform/net/reachability.h"
 #include "platform/screens/dialog_color_picker.h"
 #include "platform/screens/dialog_photo_picker.h"
 #include "platform/screens/dialog_share_sheet.h"
@@ -40,6 +44,14 @@ Screen *makeTemplatesTab(const Storyboard &storyboard)
     auto *navigation =
         new NavigationController(storyboard.instantiate(QStringLiteral("TemplatesVC")));
     navigation->setTabItem(tr("Templates"), QIcon(QStringLiteral(":/icons/tab_templates.svg")));
+    return navigation;
+}
+
+Screen *makeCreateTab(const Storyboard &storyboard)
+{
+    auto *navigation =
+        new NavigationController(storyboard.instantiate(QStringLiteral("AiInvitationVC")));
+    navigation->setTabItem(tr("Create"), QIcon(QStringLiteral(":/icons/tab_create.svg")));
     return navigation;
 }
 
@@ -116,6 +128,17 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
     storyboard->registerScreen(QStringLiteral("AddCountdown"), [&services, context, alerts] {
         return new AddCountdown(context, &services.notificationCenter(), *alerts, services.clock());
     });
+    auto reachability = std::make_shared<NetworkReachability>();
+    const auto generatorServices = [=, &services] {
+        return GeneratorServices{services.http(), *reachability, RemoteConfigManager::shared(),
+                                 *alerts, services.analytics(), *storeReview, *shareSheet,
+                                 services.clock(), services.paths().documentsDir()};
+    };
+    storyboard->registerScreen(QStringLiteral("AiInvitationVC"), [generatorServices] {
+        return new AiInvitationVC(generatorServices());
+    });
+    storyboard->registerScreen(QStringLiteral("SaveVC"),
+                               [generatorServices] { return new SaveVC(generatorServices()); });
     auto mailComposer = std::make_shared<XdgMailComposer>();
     storyboard->registerScreen(QStringLiteral("SettingsVC"), [=, &services] {
         return new SettingsVC(SettingsServices{
@@ -125,8 +148,8 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
     });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;
-        tabbar->setScreens(
-            {makeTemplatesTab(*board), makeCountdownsTab(*board), makeSettingsTab(*board)});
+        tabbar->setScreens({makeTemplatesTab(*board), makeCreateTab(*board),
+                            makeCountdownsTab(*board), makeSettingsTab(*board)});
         return tabbar;
     });
     return storyboard;

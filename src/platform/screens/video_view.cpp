@@ -11,6 +11,12 @@ VideoView::VideoView(QWidget *parent) : QWidget(parent), m_sink(new QVideoSink(t
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &VideoView::showFrame);
 }
 
+void VideoView::preferBundledDecoders()
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
 void VideoView::showFrame(const QVideoFrame &frame)
 {
     // A player sends an empty frame when it stops; the last picture stays until the next one.

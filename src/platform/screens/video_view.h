@@ -15,6 +15,11 @@ class VideoView : public QWidget {
 public:
     explicit VideoView(QWidget *parent = nullptr);
 
+    // Plays through Qt's FFmpeg backend unless QT_MEDIA_BACKEND names another: it decodes with
+    // the libraries Qt Multimedia itself depends on, while GStreamer's decoders are packages of
+    // their own that a machine may lack. Takes effect only before the first player is made.
+    static void preferBundledDecoders();
+
     QVideoSink *videoSink() const { return m_sink; }
     // The frame shown now; null before the first.
     QImage currentFrame() const { return m_frame; }

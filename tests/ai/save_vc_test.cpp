@@ -127,7 +127,8 @@ TEST_F(SaveVCTest, AddTextOpensTheEditorWithThePictureAsTheBackground)
     save->addTextBtn()->click();
     auto *editor = dynamic_cast<test::EditorStandIn *>(navigation->topScreen());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->thumbnailUrl, QUrl::fromLocalFile(firstPicture).toString());
+    EXPECT_EQ(editor->thumbnailUrl, QUrl::fromLocalFile(firstPicture).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(editor->thumbnailUrl->endsWith(u"Invitation13-12-2026%2020:00:00.png"));
     EXPECT_FALSE(editor->isJsonTypeTemplate);
     EXPECT_TRUE(editor->isFromBackgrounds);
     EXPECT_TRUE(editor->hidesBottomBarWhenPushed());

@@ -233,7 +233,7 @@ TEST_F(AppDelegateTest, PreferencesOpenOverWhateverIsInFrontOnlyOnce)
     EXPECT_EQ(root->presentedScreen()->presentedScreen(), nullptr);
 }
 
-TEST_F(AppDelegateTest, CountdownsFollowTemplatesAndTheAnswerSetsUpOrRemovesTheReminderRuns)
+TEST_F(AppDelegateTest, CountdownsFollowCreateAndTheAnswerSetsUpOrRemovesTheReminderRuns)
 {
     const ReminderLaunchers launchers = ReminderLaunchers::forThisProgram();
     rememberAuthorization(true);
@@ -246,7 +246,7 @@ TEST_F(AppDelegateTest, CountdownsFollowTemplatesAndTheAnswerSetsUpOrRemovesTheR
         for (Screen *tab : tabbar->screens())
             titles.append(tab->tabItemTitle());
         ASSERT_TRUE(titles.contains(u"Countdowns"_s));
-        EXPECT_EQ(titles.indexOf(u"Countdowns"_s), titles.indexOf(u"Templates"_s) + 1);
+        EXPECT_EQ(titles.indexOf(u"Countdowns"_s), titles.indexOf(u"Create"_s) + 1);
         EXPECT_TRUE(test::waitUntil([&] { return launchers.isInstalled(); }));
 
         tabbar->setSelectedIndex(int(titles.indexOf(u"Countdowns"_s)));

@@ -150,7 +150,10 @@ void SaveVC::addTextBtnPressed()
         delete screen;
         return;
     }
-    editor->setThumbnailUrl(m_url ? std::optional<QString>(m_url->toString()) : std::nullopt);
+    // Percent-encoded, as an address is written: the blanks of the dated name would make the
+    // text no valid address.
+    editor->setThumbnailUrl(m_url ? std::optional(m_url->toString(QUrl::FullyEncoded))
+                                  : std::nullopt);
     editor->setIsJsonTypeTemplate(false);
     editor->setIsFromBackgrounds(true);
     screen->setHidesBottomBarWhenPushed(true);

@@ -25,7 +25,8 @@ QString InvitationStore::folderIn(const QString &documentsDir)
 
 QString InvitationStore::fileName(const QDateTime &time, int number)
 {
-    const QString stem = QStringLiteral("Invitation") + time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+    const QString stem =
+        QStringLiteral("Invitation") + time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
     if (number < 2)
         return stem + QStringLiteral(".png");
     return stem + QStringLiteral(" %1.png").arg(number);

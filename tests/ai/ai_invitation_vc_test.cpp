@@ -99,8 +99,8 @@ TEST_F(AiInvitationVCTest, APictureFromTheGatewayIsStoredAndShownOnTheResultScre
     EXPECT_TRUE(result->hidesBottomBarWhenPushed());
     EXPECT_TRUE(waitUntil([&] { return !result->imageView()->image().isNull(); }));
 
-    EXPECT_EQ(analytics.events(),
-              (QStringList{QStringLiteral("Generate_Ai_Invitation"), QStringLiteral("Generate_Btn")}));
+    EXPECT_EQ(analytics.events(), (QStringList{QStringLiteral("Generate_Ai_Invitation"),
+                                               QStringLiteral("Generate_Btn")}));
     EXPECT_EQ(review.requests(), 1);
     EXPECT_TRUE(vc->textView()->toPlainText().isEmpty());
     EXPECT_FALSE(vc->placeHolderLbl()->isHidden());

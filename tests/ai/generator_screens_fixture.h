@@ -43,7 +43,10 @@ public:
     void setTemplateNumb(qint64) override {}
     void setThumbnailUrl(const std::optional<QString> &url) override { thumbnailUrl = url; }
     void setIsJsonTypeTemplate(bool json) override { isJsonTypeTemplate = json; }
-    void setIsFromBackgrounds(bool fromBackgrounds) override { isFromBackgrounds = fromBackgrounds; }
+    void setIsFromBackgrounds(bool fromBackgrounds) override
+    {
+        isFromBackgrounds = fromBackgrounds;
+    }
 
     std::optional<QString> thumbnailUrl;
     bool isJsonTypeTemplate = true;

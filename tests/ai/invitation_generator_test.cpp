@@ -147,8 +147,10 @@ TEST(GenerationAnswerTest, TellsTheShapesApart)
 TEST_F(InvitationGeneratorTest, TwoAddressesFetchOnlyTheFirstAndStoreItUnderTheDatedName)
 {
     answer = R"({"imgpath": [")" + url("/red.png") + R"(", ")" + url("/blue.png") + R"("]})";
-    const InvitationGenerator::Outcome outcome = generate(std::nullopt, QStringLiteral("1+1 & tea"));
-    ASSERT_EQ(outcome.failure, InvitationGenerator::Failure::None) << outcome.consoleLines.join(u'\n').toStdString();
+    const InvitationGenerator::Outcome outcome =
+        generate(std::nullopt, QStringLiteral("1+1 & tea"));
+    ASSERT_EQ(outcome.failure, InvitationGenerator::Failure::None)
+        << outcome.consoleLines.join(u'\n').toStdString();
     EXPECT_EQ(seenBody, "prompt=1%2B1%20%26%20tea");
     EXPECT_EQ(outcome.path, folder() + QStringLiteral("/Invitation14-12-2026 09:05:03.png"));
     EXPECT_EQ(QImage(outcome.path).pixelColor(0, 0), QColor(Qt::red));
@@ -173,8 +175,8 @@ TEST_F(InvitationGeneratorTest, TheSameSecondKeepsBothPicturesAndNothingThereIsR
     ASSERT_EQ(third.failure, InvitationGenerator::Failure::None);
     EXPECT_EQ(third.path, folder() + QStringLiteral("/Invitation14-12-2026 09:05:03 4.png"));
 
-    EXPECT_EQ(QImage(folder() + QStringLiteral("/Invitation14-12-2026 09:05:03.png")).pixelColor(0, 0),
-              QColor(Qt::red));
+    const QImage first(folder() + QStringLiteral("/Invitation14-12-2026 09:05:03.png"));
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(QImage(second.path).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_FALSE(QFileInfo(fifo).isFile());
     EXPECT_EQ(stored().size(), 4);

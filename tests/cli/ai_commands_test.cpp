@@ -178,7 +178,8 @@ TEST_F(AiCommands, GenerateStoresThePictureAsTheAppDoesAndPrintsItsPath)
                          {QStringLiteral("VELLORIA_HOME"), home.path()}});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QString path = result.out.trimmed();
-    EXPECT_EQ(QFileInfo(path).absolutePath(), home.path() + QStringLiteral("/data/Documents/AiInvitations"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(),
+              home.path() + QStringLiteral("/data/Documents/AiInvitations"));
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(u"Invitation")) << path.toStdString();
     EXPECT_TRUE(path.endsWith(u".png"));
     EXPECT_EQ(QImage(path).pixelColor(0, 0), QColor(Qt::red));
@@ -207,7 +208,8 @@ TEST_F(AiCommands, GenerateFailuresAreOneLineAndExitOne)
     } cases[] = {
         {"", u" \n ", u"Please enter the prompt.\n"},
         {"", u"Essex wedding", u"Please enter another prompt.\n"},
-        {R"({"imgpath": []})", u"A picnic", u"Something went wrong: the answer names no picture.\n"},
+        {R"({"imgpath": []})", u"A picnic",
+         u"Something went wrong: the answer names no picture.\n"},
         {"[]", u"A picnic", u"Error: Invalid response data\n"},
         {R"({"imgpath": [")" + url("/page.png") + R"("]})", u"A picnic",
          u"Error downloading the picture: The answer is not a PNG or JPEG picture.\n"},

@@ -123,6 +123,9 @@ void AiInvitationVC::buildLayout()
     m_placeHolderLbl->setText(
         tr("A garden party invitation with roses, lanterns and a soft evening sky…"));
     m_placeHolderLbl->setWordWrap(true);
+    QFont placeholderFont = m_placeHolderLbl->font();
+    placeholderFont.setPixelSize(16);
+    m_placeHolderLbl->setFont(placeholderFont);
     m_placeHolderLbl->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette grey = m_placeHolderLbl->palette();
     grey.setColor(QPalette::WindowText, QColor(0x8e, 0x8e, 0x93));
@@ -138,6 +141,10 @@ void AiInvitationVC::buildLayout()
     m_removePromptBtn->hide();
 
     m_suggestMeBtn->setCursor(Qt::PointingHandCursor);
+    m_suggestMeBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #e8f5ee; color: #237a52; border: none; border-radius: 14px;"
+        " padding: 6px 14px; font-weight: bold; }"
+        "QPushButton:pressed { background: #cfeadb; }"));
     m_generateBtn->setFixedHeight(GenerateBtnHeight);
     m_generateBtn->setCursor(Qt::PointingHandCursor);
 

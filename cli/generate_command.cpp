@@ -1,13 +1,11 @@
 #include "generate_command.h"
 
-#include "ai/ai_service_settings.h"
 #include "ai/invitation_generator.h"
 #include "ai/invitation_prompt.h"
 #include "ai/remote_config_manager.h"
 #include "ai_command_support.h"
 #include "command_input.h"
 #include "platform/net/http_client.h"
-#include "platform/remote/remote_config_client.h"
 #include "platform/system/clock.h"
 #include "platform/system/paths.h"
 
@@ -20,21 +18,12 @@ namespace {
 
 const QString Usage = QStringLiteral("generate [--api URL] [--out-dir DIR] PROMPT");
 
-// The generation address from the remote settings, fetched as the app fetches them; nothing when
-// the fetch fails (its line is printed) or the service names no address.
 std::optional<QString> remoteGenerationUrl(HttpClient &http, CliContext &context)
 {
-    RemoteConfigClient client(http, AiServiceSettings::configUrl(context.settings));
-    RemoteConfigManager manager;
-    manager.setClient(&client);
-    if (!fetchRemoteSettings(manager))
-        return std::nullopt;
-    if (manager.aiInvitationApi().value_or(QString()).isEmpty()) {
-        context.err << "velloria-cli: the remote settings name no generation service "
-                       "(\"aiInvitationApi\" is empty); nothing was sent.\n";
-        return std::nullopt;
-    }
-    return *manager.aiInvitationApi();
+    return remoteServiceUrl(
+        http, context,
+        [](const RemoteConfigManager &manager) { return manager.aiInvitationApi(); },
+        QStringLiteral("aiInvitationApi"), QStringLiteral("generation service"));
 }
 
 // The one line a failure leaves on stderr: the app's console line, or what the person would

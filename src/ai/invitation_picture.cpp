@@ -3,6 +3,7 @@
 #include "platform/net/service_address.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
 #include <mutex>
@@ -67,6 +68,18 @@ Result<QImage> InvitationPicture::decode(const QByteArray &bytes)
         return Error{QStringLiteral("The picture could not be decoded: %1")
                          .arg(reader.errorString())};
     return image;
+}
+
+Result<QImage> InvitationPicture::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{file.errorString()};
+    // One byte past the cap tells a file that is too large.
+    const QByteArray bytes = file.read(MaxBytes + 1);
+    if (bytes.size() > MaxBytes)
+        return Error{QStringLiteral("The picture is larger than 20 MB.")};
+    return decode(bytes);
 }
 
 } // namespace velloria

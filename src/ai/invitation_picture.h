@@ -23,6 +23,8 @@ public:
     static std::optional<Error> checkAddress(const QUrl &url);
     // The picture, or why the bytes are refused.
     static Result<QImage> decode(const QByteArray &bytes);
+    // A stored picture, read with the same caps.
+    static Result<QImage> read(const QString &path);
 };
 
 } // namespace velloria

@@ -1,5 +1,5 @@
 #include "ai/screens/ai_setup_notice.h"
-#include "ai/screens/invitation_image_view.h"
+#include "platform/screens/fitted_image_view.h"
 #include "platform/screens/progress_overlay.h"
 #include "ui/rounded_corner_button.h"
 

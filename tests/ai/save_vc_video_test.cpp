@@ -1,4 +1,3 @@
-#include "ai/screens/invitation_image_view.h"
 #include "platform/screens/video_view.h"
 
 #include "generator_screens_fixture.h"

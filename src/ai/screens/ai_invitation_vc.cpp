@@ -30,14 +30,6 @@ namespace {
 constexpr int TextViewHeight = 200;
 constexpr int GenerateBtnHeight = 52;
 
-void fillBackground(QWidget *widget, const QColor &color)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 const QStringList &AiInvitationVC::prompts()
@@ -82,9 +74,7 @@ const QStringList &AiInvitationVC::prompts()
 AiInvitationVC::AiInvitationVC(GeneratorServices services, QWidget *parent)
     : Screen(parent),
       m_services(std::move(services)),
-      m_generator(m_services.http,
-                  InvitationStore(InvitationStore::folderIn(m_services.documentsDir),
-                                  m_services.clock)),
+      m_generator(m_services.http, m_services.invitationStore()),
       m_setupNotice(m_services.alerts),
       m_textView(new QPlainTextEdit(this)),
       m_placeHolderLbl(new QLabel(m_textView->viewport())),
@@ -104,7 +94,7 @@ AiInvitationVC::~AiInvitationVC() = default;
 
 void AiInvitationVC::buildLayout()
 {
-    fillBackground(this, Qt::white);
+    setBackgroundRole(QPalette::Base);
     auto *title = new QLabel(tr("Create an invitation"), this);
     QFont titleFont = title->font();
     titleFont.setPixelSize(24);

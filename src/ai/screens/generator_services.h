@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/invitation_store.h"
+
 #include <QString>
 
 namespace velloria {
@@ -28,6 +30,11 @@ struct GeneratorServices {
     const Clock &clock;
     // The application's documents folder; the pictures go to "AiInvitations" in it.
     QString documentsDir;
+
+    InvitationStore invitationStore() const
+    {
+        return InvitationStore(InvitationStore::folderIn(documentsDir), clock);
+    }
 };
 
 } // namespace velloria

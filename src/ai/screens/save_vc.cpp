@@ -2,8 +2,9 @@
 
 #include "ai/ai_log.h"
 #include "ai/remote_config_manager.h"
-#include "ai/screens/invitation_image_view.h"
+#include "ai/invitation_picture.h"
 #include "catalog/screens/template_editor.h"
+#include "platform/screens/fitted_image_view.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/progress_overlay.h"
 #include "platform/screens/storyboard.h"
@@ -41,11 +42,9 @@ QPushButton *actionButton(const QString &title, QWidget *parent)
 SaveVC::SaveVC(GeneratorServices services, QWidget *parent)
     : Screen(parent),
       m_services(std::move(services)),
-      m_generator(m_services.http,
-                  InvitationStore(InvitationStore::folderIn(m_services.documentsDir),
-                                  m_services.clock)),
+      m_generator(m_services.http, m_services.invitationStore()),
       m_videoView(new VideoView(this)),
-      m_imageView(new InvitationImageView(this)),
+      m_imageView(new FittedImageView(this)),
       m_saveBtn(actionButton(tr("Save"), this)),
       m_addTextBtn(actionButton(tr("Add Text"), this)),
       m_regenerateBtn(actionButton(tr("Regenerate"), this))
@@ -61,10 +60,7 @@ SaveVC::~SaveVC() = default;
 
 void SaveVC::buildLayout()
 {
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setBackgroundRole(QPalette::Base);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -121,9 +117,13 @@ void SaveVC::playerDidFinishPlaying()
 
 void SaveVC::showPicture()
 {
-    m_imageView->setImage(m_url && m_url->isLocalFile()
-                              ? InvitationImageView::read(m_url->toLocalFile())
-                              : QImage());
+    // A missing or unreadable file leaves the picture area empty.
+    QImage image;
+    if (m_url && m_url->isLocalFile()) {
+        if (Result<QImage> picture = InvitationPicture::read(m_url->toLocalFile()))
+            image = std::move(picture).value();
+    }
+    m_imageView->setImage(image);
 }
 
 void SaveVC::backBtnPressed()

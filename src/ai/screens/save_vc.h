@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace velloria {
 
-class InvitationImageView;
+class FittedImageView;
 class VideoView;
 
 // The result screen of the invitation generator: the picture (or a looping video) that was made,
@@ -36,7 +36,7 @@ public:
 
     // Outlets.
     VideoView *videoView() const { return m_videoView; }
-    InvitationImageView *imageView() const { return m_imageView; }
+    FittedImageView *imageView() const { return m_imageView; }
     QPushButton *saveBtn() const { return m_saveBtn; }
     QPushButton *addTextBtn() const { return m_addTextBtn; }
     QPushButton *regenerateBtn() const { return m_regenerateBtn; }
@@ -67,7 +67,7 @@ private:
     QMediaPlayer *m_player = nullptr;
 
     VideoView *m_videoView;
-    InvitationImageView *m_imageView;
+    FittedImageView *m_imageView;
     QPushButton *m_saveBtn;
     QPushButton *m_addTextBtn;
     QPushButton *m_regenerateBtn;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QImage>
-#include <QWidget>
+#include "platform/screens/fitted_image_view.h"
 
 class QVideoFrame;
 class QVideoSink;
@@ -10,7 +9,7 @@ namespace velloria {
 
 // Draws the frames of a video player inside its bounds, aspect kept and centred (the video layer
 // of a player). A player shows its video here once given videoSink().
-class VideoView : public QWidget {
+class VideoView : public FittedImageView {
     Q_OBJECT
 public:
     explicit VideoView(QWidget *parent = nullptr);
@@ -21,18 +20,12 @@ public:
     static void preferBundledDecoders();
 
     QVideoSink *videoSink() const { return m_sink; }
-    // The frame shown now; null before the first.
-    QImage currentFrame() const { return m_frame; }
     int framesShown() const { return m_framesShown; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showFrame(const QVideoFrame &frame);
 
     QVideoSink *m_sink;
-    QImage m_frame;
     int m_framesShown = 0;
 };
 

@@ -135,7 +135,7 @@ void SaveVC::backBtnPressed()
 void SaveVC::saveBtnPressed()
 {
     m_services.analytics.logEvent(QStringLiteral("Save_Btn"));
-    if (m_url)
+    if (m_url && m_url->isLocalFile())
         m_services.shareSheet.present(this, ShareItem::file(m_url->toLocalFile()));
 }
 

@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velloria {
 
 namespace {
@@ -155,15 +157,23 @@ void AiInvitationVC::buildLayout()
 
 void AiInvitationVC::viewDidLoad()
 {
-    if (NavigationController *navigation = navigationController())
-        navigation->setNavigationBarHidden(true, false);
     navigationItem()->setTitle(tr("Create"));
     m_generateBtn->setCornerRadius(12);
     m_generateBtn->setStyleSheet(QStringLiteral(
         "QPushButton { background: #2e9e6b; color: white; border: none; font-size: 17px;"
         " font-weight: bold; }"
         "QPushButton:pressed { background: #237a52; }"));
-    m_services.remoteConfig.fetchRemoteConfig();
+}
+
+void AiInvitationVC::viewWillAppear(bool animated)
+{
+    Screen::viewWillAppear(animated);
+    if (NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
+    // The settings are fetched once for this screen, as it first comes on screen: a tab's root
+    // is made with the tab bar, and the app leaves network work until its first frame is up.
+    if (!std::exchange(m_hasAppeared, true))
+        m_services.remoteConfig.fetchRemoteConfig();
 }
 
 bool AiInvitationVC::eventFilter(QObject *watched, QEvent *event)

@@ -34,6 +34,7 @@ public:
     RoundedCornerButton *generateBtn() const { return m_generateBtn; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     // Actions.
     void generateBtnPressed();
@@ -61,6 +62,7 @@ private:
     QPushButton *m_removePromptBtn;
     QPushButton *m_suggestMeBtn;
     RoundedCornerButton *m_generateBtn;
+    bool m_hasAppeared = false;
 };
 
 } // namespace velloria

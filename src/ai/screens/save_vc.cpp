@@ -77,8 +77,6 @@ void SaveVC::buildLayout()
 
 void SaveVC::viewDidLoad()
 {
-    if (NavigationController *navigation = navigationController())
-        navigation->setNavigationBarHidden(false, false);
     navigationItem()->setTitle(tr("Your invitation"));
     const QIcon back(Resources::imagePath(QStringLiteral("arrow.backward")));
     navigationItem()->setLeftBarButton(
@@ -92,6 +90,14 @@ void SaveVC::viewDidLoad()
         playVideo(*m_url);
     else
         showPicture();
+}
+
+void SaveVC::viewWillAppear(bool animated)
+{
+    Screen::viewWillAppear(animated);
+    // Also on the way back from the editor, which hides the bar.
+    if (NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(false, false);
 }
 
 void SaveVC::playVideo(const QUrl &url)

@@ -44,6 +44,7 @@ public:
     QMediaPlayer *player() const { return m_player; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     // Actions.
     void backBtnPressed();

@@ -4,7 +4,11 @@
 
 #include <QEventLoop>
 
+#include <functional>
+#include <optional>
+
 namespace velloria {
+class HttpClient;
 class RemoteConfigManager;
 }
 
@@ -33,6 +37,14 @@ private:
 // Fetches the remote settings as the app does and waits for the answer; false when the fetch
 // failed (the manager has printed its line).
 bool fetchRemoteSettings(RemoteConfigManager &manager);
+
+// One service's address from the remote settings (`address` reads it from the filled manager),
+// fetched as the app fetches them; nothing when the fetch fails (its line is printed) or the
+// settings name no address, which err is told with the remote key and what the service is.
+std::optional<QString> remoteServiceUrl(
+    HttpClient &http, CliContext &context,
+    const std::function<std::optional<QString>(const RemoteConfigManager &)> &address,
+    const QString &key, const QString &service);
 
 // A JSON string literal, or null for an absent text.
 QString jsonText(const std::optional<QString> &text);

@@ -1,13 +1,11 @@
 #include "ask_command.h"
 
-#include "ai/ai_service_settings.h"
 #include "ai/remote_config_manager.h"
 #include "ai/text_request.h"
 #include "ai/writing_instructions.h"
 #include "ai_command_support.h"
 #include "command_input.h"
 #include "platform/net/http_client.h"
-#include "platform/remote/remote_config_client.h"
 
 #include <QCommandLineParser>
 
@@ -72,21 +70,11 @@ Instruction compose(const QCommandLineParser &parser, const QCommandLineOption &
     return {composed->value(), Success};
 }
 
-// The text service's address from the remote settings, fetched as the app fetches them; nothing
-// when the fetch fails (its line is printed) or the service names no address.
 std::optional<QString> remoteApiUrl(HttpClient &http, CliContext &context)
 {
-    RemoteConfigClient client(http, AiServiceSettings::configUrl(context.settings));
-    RemoteConfigManager manager;
-    manager.setClient(&client);
-    if (!fetchRemoteSettings(manager))
-        return std::nullopt;
-    if (manager.apiUrl().value_or(QString()).isEmpty()) {
-        context.err << "velloria-cli: the remote settings name no text service (\"chatApi\" is "
-                       "empty); nothing was sent.\n";
-        return std::nullopt;
-    }
-    return *manager.apiUrl();
+    return remoteServiceUrl(
+        http, context, [](const RemoteConfigManager &manager) { return manager.apiUrl(); },
+        QStringLiteral("chatApi"), QStringLiteral("text service"));
 }
 
 int runAsk(CliContext &context)

@@ -4,6 +4,7 @@
 #include "catalog_command.h"
 #include "chat_command.h"
 #include "countdowns_command.h"
+#include "generate_command.h"
 #include "layout_command.h"
 #include "remote_config_command.h"
 #include "render_command.h"
@@ -15,9 +16,9 @@ namespace velloria::cli {
 
 QList<CliCommand> allCommands()
 {
-    return {askCommand(), catalogCommand(), chatCommand(), countdownsCommand(), layoutCommand(),
-            remoteConfigCommand(), renderCommand(), templateCommand(), urlsCommand(),
-            validateCommand()};
+    return {askCommand(), catalogCommand(), chatCommand(), countdownsCommand(),
+            generateCommand(), layoutCommand(), remoteConfigCommand(), renderCommand(),
+            templateCommand(), urlsCommand(), validateCommand()};
 }
 
 } // namespace velloria::cli

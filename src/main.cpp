@@ -4,6 +4,7 @@
 #include "app/screens/app_delegate.h"
 #include "catalog/content_tree.h"
 #include "platform/screens/first_paint_probe.h"
+#include "platform/screens/video_view.h"
 #include "platform/screens/window.h"
 #include "platform/system/bundle_info.h"
 #include "velloria_build_number.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
         return velloria::deliverReminders(velloria::Paths::fromEnvironment());
     }
 
+    velloria::VideoView::preferBundledDecoders();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velloria"));
     QApplication::setApplicationVersion(QStringLiteral(VELLORIA_VERSION));

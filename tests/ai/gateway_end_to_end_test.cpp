@@ -1,11 +1,14 @@
+#include "ai/invitation_generator.h"
 #include "ai/remote_config_manager.h"
 #include "ai/text_request.h"
 #include "platform/net/http_client.h"
 #include "platform/remote/chat_completion_client.h"
 #include "platform/remote/remote_config_client.h"
+#include "platform/system/clock.h"
 
 #include "fake_provider.h"
 #include "gateway_process.h"
+#include "temp_home.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>
@@ -128,4 +131,35 @@ TEST_F(GatewayEndToEnd, ChatFailuresAreDescribed)
     EXPECT_TRUE(outcome.error->message.contains(u"sent nothing for 0.5 s"))
         << outcome.error->message.toStdString();
     provider.stop();
+}
+
+TEST_F(GatewayEndToEnd, TheGenerationServiceMakesAPictureTheAppKeeps)
+{
+    provider.setImageAnswer(FakeProvider::ImageAnswer::GeneratedPng);
+    startGateway();
+    velloria::test::TempHome home;
+    const SystemClock clock;
+    InvitationGenerator generator(
+        http, InvitationStore(InvitationStore::folderIn(home.paths().documentsDir()), clock));
+    QObject context;
+    std::optional<InvitationGenerator::Outcome> outcome;
+    generator.generate(url("/generate"), QStringLiteral("A garden party at dusk"), &context,
+                       [&](const InvitationGenerator::Outcome &result) { outcome = result; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 20000));
+    ASSERT_EQ(outcome->failure, InvitationGenerator::Failure::None)
+        << outcome->consoleLines.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        outcome->consoleLines.first().startsWith(QStringLiteral("[\"") + url("/images/")));
+    QFile stored(outcome->path);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll().toStdString(), FakeProvider::generatedPngBytes());
+    EXPECT_EQ(QImage(outcome->path).size(), QSize(512, 512));
+
+    // The gateway holds blocked words back as well; its refusal is an answer without a picture.
+    outcome.reset();
+    generator.generate(url("/generate"), QStringLiteral("Sussex garden party"), &context,
+                       [&](const InvitationGenerator::Outcome &result) { outcome = result; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 20000));
+    EXPECT_EQ(outcome->failure, InvitationGenerator::Failure::NoPicture);
+    EXPECT_EQ(provider.requestCount(), 1u);
 }

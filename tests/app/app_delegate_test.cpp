@@ -233,7 +233,7 @@ TEST_F(AppDelegateTest, PreferencesOpenOverWhateverIsInFrontOnlyOnce)
     EXPECT_EQ(root->presentedScreen()->presentedScreen(), nullptr);
 }
 
-TEST_F(AppDelegateTest, WriterFollowsTemplatesThenCountdownsAndTheAnswerSetsUpOrRemovesReminders)
+TEST_F(AppDelegateTest, TheTabsAreInOrderAndTheAnswerSetsUpOrRemovesTheReminderRuns)
 {
     const ReminderLaunchers launchers = ReminderLaunchers::forThisProgram();
     rememberAuthorization(true);
@@ -247,8 +247,10 @@ TEST_F(AppDelegateTest, WriterFollowsTemplatesThenCountdownsAndTheAnswerSetsUpOr
             titles.append(tab->tabItemTitle());
         ASSERT_TRUE(titles.contains(u"Countdowns"_s));
         ASSERT_TRUE(titles.contains(u"Writer"_s));
+        ASSERT_TRUE(titles.contains(u"Create"_s));
         EXPECT_EQ(titles.indexOf(u"Writer"_s), titles.indexOf(u"Templates"_s) + 1);
-        EXPECT_GT(titles.indexOf(u"Countdowns"_s), titles.indexOf(u"Writer"_s));
+        EXPECT_EQ(titles.indexOf(u"Create"_s), titles.indexOf(u"Writer"_s) + 1);
+        EXPECT_EQ(titles.indexOf(u"Countdowns"_s), titles.indexOf(u"Create"_s) + 1);
         EXPECT_LE(titles.size(), 5) << "a phone-like bar holds five tabs at most";
         EXPECT_TRUE(test::waitUntil([&] { return launchers.isInstalled(); }));
 

@@ -1,9 +1,12 @@
 #include "cli_run.h"
 #include "loopback_server.h"
+#include "test_images.h"
 
 #include <httplib.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,19 @@ protected:
         });
         server.post("/text", [](const httplib::Request &req, httplib::Response &res) {
             res.set_content("You asked: " + req.body, "text/plain; charset=utf-8");
+        });
+        server.get("/gen/config", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_content(R"({"aiInvitationApi": ")" + url("/generate") + R"("})",
+                            "application/json");
+        });
+        server.post("/generate", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_content(generateAnswer, "application/json");
+        });
+        server.get("/red.png", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(velloria::test::pngBytes(Qt::red).toStdString(), "image/png");
+        });
+        server.get("/page.png", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html>Not found</html>", "text/html");
         });
         server.post("/fail", [](const httplib::Request &, httplib::Response &res) {
             res.status = 503;
@@ -76,6 +92,7 @@ protected:
 
     LoopbackServer server;
     std::string seenChat;
+    std::string generateAnswer;
 };
 
 } // namespace
@@ -214,4 +231,65 @@ TEST_F(AiCommands, AskRefusesUnknownTitlesAsUsageAndRefusedTextsWithTheScreensMe
         EXPECT_TRUE(result.err.startsWith(QString::fromUtf8(c.err))) << result.err.toStdString();
     }
     EXPECT_EQ(server.hits(), 0);
+}
+
+TEST_F(AiCommands, GenerateStoresThePictureAsTheAppDoesAndPrintsItsPath)
+{
+    generateAnswer = R"({"imgpath": [")" + url("/red.png") + R"("]})";
+    QTemporaryDir home;
+    CliRun result = run({QStringLiteral("generate"), QStringLiteral("A"), QStringLiteral("picnic")},
+                        {{QStringLiteral("VELLORIA_CONFIG_URL"),
+                          server.url(QStringLiteral("/gen/config")).toString()},
+                         {QStringLiteral("VELLORIA_HOME"), home.path()}});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString path = result.out.trimmed();
+    EXPECT_EQ(QFileInfo(path).absolutePath(),
+              home.path() + QStringLiteral("/data/Documents/AiInvitations"));
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(u"Invitation")) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(u".png"));
+    EXPECT_EQ(QImage(path).pixelColor(0, 0), QColor(Qt::red));
+
+    QTemporaryDir out;
+    result = run({QStringLiteral("generate"), QStringLiteral("--api"),
+                  server.url(QStringLiteral("/generate")).toString(), QStringLiteral("--out-dir"),
+                  out.path(), QStringLiteral("A picnic")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(QFileInfo(result.out.trimmed()).absolutePath(), out.path());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(AiCommands, GenerateFailuresAreOneLineAndExitOne)
+{
+    QTemporaryDir out;
+    const auto generate = [&](const QString &prompt) {
+        return run({QStringLiteral("generate"), QStringLiteral("--api"),
+                    server.url(QStringLiteral("/generate")).toString(), QStringLiteral("--out-dir"),
+                    out.path(), prompt});
+    };
+    const struct {
+        std::string answer;
+        const char16_t *prompt;
+        const char16_t *err;
+    } cases[] = {
+        {"", u" \n ", u"Please enter the prompt.\n"},
+        {"", u"Essex wedding", u"Please enter another prompt.\n"},
+        {R"({"imgpath": []})", u"A picnic",
+         u"Something went wrong: the answer names no picture.\n"},
+        {"[]", u"A picnic", u"Error: Invalid response data\n"},
+        {R"({"imgpath": [")" + url("/page.png") + R"("]})", u"A picnic",
+         u"Error downloading the picture: The answer is not a PNG or JPEG picture.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        generateAnswer = c.answer;
+        const CliRun result = generate(QString::fromUtf16(c.prompt));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(result.err, QString::fromUtf16(c.err));
+    }
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+
+    const CliRun unnamed = run({QStringLiteral("generate"), QStringLiteral("A picnic")});
+    EXPECT_EQ(unnamed.exitCode, 1);
+    EXPECT_TRUE(unnamed.err.contains(u"\"aiInvitationApi\" is empty")) << unnamed.err.toStdString();
 }

@@ -53,6 +53,10 @@ CleanEnvironment::CleanEnvironment()
         QDir().mkpath(path);
         qputenv(folder.variable, QFile::encodeName(path));
     }
+    // Videos play through the media backend the app chooses at its start
+    // (VideoView::preferBundledDecoders), before any screen makes a video view.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
 } // namespace velloria::test

@@ -1,7 +1,9 @@
 #include "fake_provider.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <regex>
 
 namespace velloria::test {
@@ -36,6 +38,49 @@ const unsigned char kJpeg[] = {
     0x00, 0x01, 0x02, 0x03, 0x33, 0x71, 0xff, 0xda, 0x00, 0x0c, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03,
     0x11, 0x00, 0x3f, 0x00, 0x90, 0xbd, 0x9a, 0xbd, 0xa7, 0xa0, 0x2d, 0xe0, 0xa9, 0xb8, 0x80, 0xcd,
     0x63, 0xb5, 0x4f, 0xff, 0xd9,};
+
+void appendBigEndian(std::string &out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((value >> shift) & 0xff);
+}
+
+std::string pngChunk(const char *type, const std::string &data)
+{
+    std::string chunk;
+    appendBigEndian(chunk, std::uint32_t(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    chunk += typed;
+    appendBigEndian(chunk, std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(typed.data()),
+                                               uInt(typed.size()))));
+    return chunk;
+}
+
+// An RGB PNG of `side` pixels a side: a diagonal blend from rose to deep blue.
+std::string gradientPng(int side)
+{
+    std::string rows;
+    for (int y = 0; y < side; ++y) {
+        rows += '\0'; // no filter
+        for (int x = 0; x < side; ++x) {
+            const int t = (x + y) * 255 / (2 * (side - 1));
+            rows += char(240 - t * 180 / 255);
+            rows += char(170 - t * 110 / 255);
+            rows += char(190 + t * 50 / 255);
+        }
+    }
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+              reinterpret_cast<const Bytef *>(rows.data()), uLong(rows.size()), 6);
+    packed.resize(packedSize);
+    std::string header;
+    appendBigEndian(header, std::uint32_t(side));
+    appendBigEndian(header, std::uint32_t(side));
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+           + pngChunk("IDAT", packed) + pngChunk("IEND", {});
+}
 
 std::string jsonString(const std::string &text)
 {
@@ -238,6 +283,12 @@ const std::string &FakeProvider::pngBytes()
     return bytes;
 }
 
+const std::string &FakeProvider::generatedPngBytes()
+{
+    static const std::string bytes = gradientPng(512);
+    return bytes;
+}
+
 const std::string &FakeProvider::jpegBytes()
 {
     static const std::string bytes(reinterpret_cast<const char *>(kJpeg), sizeof kJpeg);
@@ -357,6 +408,9 @@ void FakeProvider::images(const httplib::Request &req, httplib::Response &res)
         item = "{\"b64_json\":\"" + base64("<html>no</html>") + "\"}";
         break;
     case ImageAnswer::NoData: break;
+    case ImageAnswer::GeneratedPng:
+        item = "{\"b64_json\":\"" + base64(generatedPngBytes()) + "\"}";
+        break;
     }
     res.set_content("{\"created\":0,\"data\":[" + item + "]}", "application/json");
 }

@@ -31,7 +31,8 @@ struct ProviderRequest {
 // changed at any time, also while it serves. Plain C++: usable from Qt and non-Qt programs.
 class FakeProvider {
 public:
-    enum class ImageAnswer { Base64Png, Base64Jpeg, UrlPng, NotAPicture, NoData };
+    // GeneratedPng: a 512 x 512 gradient, a picture worth looking at when walking through the app.
+    enum class ImageAnswer { Base64Png, Base64Jpeg, UrlPng, NotAPicture, NoData, GeneratedPng };
 
     // threads: how many requests it serves at once (each open stream holds one).
     explicit FakeProvider(int threads = 8);
@@ -81,6 +82,7 @@ public:
     // The pictures it hands out, for comparing with what a gateway stored.
     static const std::string &pngBytes();
     static const std::string &jpegBytes();
+    static const std::string &generatedPngBytes();
 
 private:
     struct Switches {

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     velloria::test::FakeProvider provider;
     provider.setPieces(std::move(pieces));
     provider.setDrip(std::chrono::milliseconds(dripMs));
-    provider.setImageAnswer(velloria::test::FakeProvider::ImageAnswer::Base64Png);
+    provider.setImageAnswer(velloria::test::FakeProvider::ImageAnswer::GeneratedPng);
     if (!provider.start()) {
         std::cerr << "velloria-fake-provider: no port could be bound\n";
         return 1;

@@ -3,10 +3,12 @@
 # the top level whenever tests or benchmarks are built.
 find_package(Threads REQUIRED)
 pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(ZLIB REQUIRED)
 add_library(velloria_gateway_support STATIC
     ${CMAKE_CURRENT_LIST_DIR}/fake_provider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gateway_process.cpp
 )
 set_target_properties(velloria_gateway_support PROPERTIES AUTOMOC OFF)
 target_include_directories(velloria_gateway_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(velloria_gateway_support PUBLIC PkgConfig::Httplib Threads::Threads)
+target_link_libraries(velloria_gateway_support PUBLIC PkgConfig::Httplib Threads::Threads
+    PRIVATE ZLIB::ZLIB)

@@ -1,11 +1,14 @@
 #include "main_storyboard.h"
 
+#include "ai/remote_config_manager.h"
 #include "ai/screens/ai_assistants_vc.h"
+#include "ai/screens/ai_invitation_vc.h"
 #include "ai/screens/ai_wish_assistant_vc.h"
 #include "ai/screens/ai_writer_assistant_vc.h"
 #include "ai/screens/chat_ai_vc.h"
 #include "ai/screens/prompt_vc.h"
 #include "ai/screens/response_vc.h"
+#include "ai/screens/save_vc.h"
 #include "app/app_services.h"
 #include "app/screens/tabbar_vc.h"
 #include "catalog/screens/templates_vc.h"
@@ -14,6 +17,7 @@
 #include "editor/screens/edit_text_vc.h"
 #include "editor/screens/editor_vc.h"
 #include "export/screens/export_vc.h"
+#include "platform/net/reachability.h"
 #include "platform/screens/dialog_color_picker.h"
 #include "platform/screens/dialog_photo_picker.h"
 #include "platform/screens/dialog_share_sheet.h"
@@ -57,6 +61,14 @@ Screen *makeWriterTab(const Storyboard &storyboard)
          {tr("Wishes"), storyboard.instantiate(QStringLiteral("AiWishAssistantVC"))}});
     auto *navigation = new NavigationController(assistants);
     navigation->setTabItem(tr("Writer"), QIcon(QStringLiteral(":/icons/tab_writer.svg")));
+    return navigation;
+}
+
+Screen *makeCreateTab(const Storyboard &storyboard)
+{
+    auto *navigation =
+        new NavigationController(storyboard.instantiate(QStringLiteral("AiInvitationVC")));
+    navigation->setTabItem(tr("Create"), QIcon(QStringLiteral(":/icons/tab_create.svg")));
     return navigation;
 }
 
@@ -147,6 +159,17 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
         return new ChatAIVC(ChatServices{services.http(), services.settings(),
                                          services.serviceKeys(), *alerts, *shareSheet});
     });
+    auto reachability = std::make_shared<NetworkReachability>();
+    const auto generatorServices = [=, &services] {
+        return GeneratorServices{services.http(), *reachability, RemoteConfigManager::shared(),
+                                 *alerts, services.analytics(), *storeReview, *shareSheet,
+                                 services.clock(), services.paths().documentsDir()};
+    };
+    storyboard->registerScreen(QStringLiteral("AiInvitationVC"), [generatorServices] {
+        return new AiInvitationVC(generatorServices());
+    });
+    storyboard->registerScreen(QStringLiteral("SaveVC"),
+                               [generatorServices] { return new SaveVC(generatorServices()); });
     auto mailComposer = std::make_shared<XdgMailComposer>();
     storyboard->registerScreen(QStringLiteral("SettingsVC"), [=, &services] {
         return new SettingsVC(SettingsServices{
@@ -156,7 +179,7 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
     });
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
         auto *tabbar = new TabbarVC;
-        tabbar->setScreens({makeTemplatesTab(*board), makeWriterTab(*board),
+        tabbar->setScreens({makeTemplatesTab(*board), makeWriterTab(*board), makeCreateTab(*board),
                             makeCountdownsTab(*board), makeSettingsTab(*board)});
         return tabbar;
     });

@@ -7,8 +7,9 @@
 
 namespace velloria {
 
-// What the template browser hands the screen registered as "EditorVC" before pushing it: which
-// template to open. The editor implements it, so the browser never includes the editor.
+// What an opener (the template browser, the generated result screen) hands the screen registered
+// as "EditorVC" before pushing it: which template or picture to open. The editor implements it, so
+// the openers never include the editor.
 class TemplateEditor {
 public:
     virtual ~TemplateEditor() = default;
@@ -17,6 +18,7 @@ public:
     virtual void setTemplateNumb(qint64 number) = 0;
     virtual void setThumbnailUrl(const std::optional<QString> &url) = 0;
     virtual void setIsJsonTypeTemplate(bool json) = 0;
+    virtual void setIsFromBackgrounds(bool fromBackgrounds) = 0;
 };
 
 } // namespace velloria

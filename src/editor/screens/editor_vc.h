@@ -75,7 +75,10 @@ public:
     bool isJsonTypeTemplate() const { return m_isJsonTypeTemplate; }
     void setIsJsonTypeTemplate(bool json) override { m_isJsonTypeTemplate = json; }
     bool isFromBackgrounds() const { return m_isFromBackgrounds; }
-    void setIsFromBackgrounds(bool fromBackgrounds) { m_isFromBackgrounds = fromBackgrounds; }
+    void setIsFromBackgrounds(bool fromBackgrounds) override
+    {
+        m_isFromBackgrounds = fromBackgrounds;
+    }
     QString catName() const { return m_catName; }
     void setCatName(const QString &name) override { m_catName = name; }
     QString parentCatName() const { return m_parentCatName; }

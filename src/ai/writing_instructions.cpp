@@ -1,5 +1,7 @@
 #include "writing_instructions.h"
 
+#include "platform/system/blank_trimming.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -24,11 +26,6 @@ Categories wish(const char *title, const char *iconName, const char *message,
     return Categories{QString::fromUtf8(title), QString::fromUtf8(message),
                       QString::fromUtf8(iconName), QString::fromUtf8(lead),
                       QString::fromUtf8(tail)};
-}
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
 }
 
 template <typename Record>
@@ -116,20 +113,9 @@ std::optional<Categories> WritingInstructions::wishOccasion(const QString &title
     return findByTitle(wishOccasions(), title);
 }
 
-QString WritingInstructions::trimmed(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 Result<QString> WritingInstructions::forPrompt(const QString &prefix, const QString &text)
 {
-    const QString subject = trimmed(text);
+    const QString subject = BlankTrimming::trimmed(text);
     if (subject.isEmpty() || subject == PromptPlaceholder)
         return Error{promptRefusal()};
     return prefix + subject;
@@ -137,7 +123,7 @@ Result<QString> WritingInstructions::forPrompt(const QString &prefix, const QStr
 
 Result<QString> WritingInstructions::forWish(const Categories &occasion, const QString &text)
 {
-    const QString person = trimmed(text);
+    const QString person = BlankTrimming::trimmed(text);
     if (person.isEmpty())
         return Error{wishRefusal()};
     return WishLeadIn + occasion.lead + person + occasion.tail;

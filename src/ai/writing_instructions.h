@@ -27,8 +27,6 @@ public:
     static std::optional<AiWriterCategories> writerCategory(const QString &title);
     static std::optional<Categories> wishOccasion(const QString &title);
 
-    // Blanks and tabs go from both ends; line breaks and every inner character stay.
-    static QString trimmed(const QString &text);
 
     // The prompt screen's instruction: `prefix` directly followed by the trimmed text. Refused when
     // that text is empty or still the placeholder.

@@ -1,4 +1,5 @@
 #include "ai/writing_instructions.h"
+#include "platform/system/blank_trimming.h"
 #include "platform/system/resources.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST(WritingInstructions, TrimmingTakesOnlyBlanksAndTabsFromTheEnds)
         {QString(), QString()},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(WritingInstructions::trimmed(c.text), c.trimmed) << c.text.toStdString();
+        EXPECT_EQ(BlankTrimming::trimmed(c.text), c.trimmed) << c.text.toStdString();
 }
 
 TEST(WritingInstructions, RefusedTextsGiveTheAlertsMessage)

@@ -119,9 +119,8 @@ void AiInvitationVC::buildLayout()
     placeholderFont.setPixelSize(16);
     m_placeHolderLbl->setFont(placeholderFont);
     m_placeHolderLbl->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette grey = m_placeHolderLbl->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x8e, 0x8e, 0x93));
-    m_placeHolderLbl->setPalette(grey);
+    // A colour of its own in a style sheet: the text view's sheet would otherwise paint it black.
+    m_placeHolderLbl->setStyleSheet(QStringLiteral("QLabel { color: #8e8e93; }"));
     m_textView->installEventFilter(this);
     m_textView->viewport()->installEventFilter(this);
 

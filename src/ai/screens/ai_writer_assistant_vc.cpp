@@ -8,6 +8,7 @@
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/storyboard.h"
 #include "platform/services/alert_presenter.h"
+#include "platform/system/blank_trimming.h"
 #include "platform/system/resources.h"
 #include "ui/keyboard_avoiding.h"
 
@@ -139,7 +140,7 @@ void AiWriterAssistantVC::openPrompt(const QString &heading, const QString &prom
 
 void AiWriterAssistantVC::sendButtonTap()
 {
-    const QString message = WritingInstructions::trimmed(m_promptTV->text());
+    const QString message = BlankTrimming::trimmed(m_promptTV->text());
     if (message.isEmpty()) {
         m_alerts.present(this, Alert{QString(), tr("Write your message here"),
                                      {AlertAction{tr("OK"), AlertAction::Style::Default, {}}}});

@@ -9,6 +9,7 @@
 #include "platform/services/alert_presenter.h"
 #include "platform/services/share_sheet.h"
 #include "platform/services/store_review.h"
+#include "platform/system/blank_trimming.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -147,7 +148,7 @@ void ResponseVC::regenerateBtnPressed()
 
 void ResponseVC::copyTextbtnPressed()
 {
-    const QString text = WritingInstructions::trimmed(m_responseTV->toPlainText());
+    const QString text = BlankTrimming::trimmed(m_responseTV->toPlainText());
     if (text.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text);
@@ -158,7 +159,7 @@ void ResponseVC::copyTextbtnPressed()
 
 void ResponseVC::shareBtnPressed()
 {
-    const QString text = WritingInstructions::trimmed(m_responseTV->toPlainText());
+    const QString text = BlankTrimming::trimmed(m_responseTV->toPlainText());
     if (text.isEmpty())
         return;
     StoreReview &review = m_services.storeReview;

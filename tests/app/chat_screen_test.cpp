@@ -1,17 +1,9 @@
 #include "ai/screens/chat_ai_vc.h"
-#include "app/app_services.h"
-#include "app/screens/app_delegate.h"
-#include "app/screens/tabbar_vc.h"
 #include "platform/screens/navigation_bar.h"
-#include "platform/screens/navigation_controller.h"
 #include "platform/screens/navigation_item.h"
 #include "platform/screens/storyboard.h"
-#include "platform/screens/window.h"
-#include "platform/system/crash_reporter.h"
-#include "platform/system/notification_center.h"
-#include "platform/system/user_defaults.h"
 
-#include "temp_home.h"
+#include "launched_app.h"
 #include "wait.h"
 
 #include <QPointer>
@@ -25,19 +17,16 @@ namespace {
 // question set through the property "question", pushed on its tab.
 TEST(ChatScreen, OpensFromTheStoryboardWithItsQuestionAndItsBackArrowLeaves)
 {
-    test::TempHome home;
-    AppServices services(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))));
-    services.userDefaults().setValue(NotificationCenter::AuthorizationKey, true);
+    test::LaunchedApp app;
     {
-        AppDelegate delegate(services);
-        ASSERT_TRUE(delegate.didFinishLaunching());
-        auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
+        ASSERT_TRUE(app.launched);
+        TabbarVC *tabbar = app.tabbar();
         ASSERT_NE(tabbar, nullptr);
-        auto *navigation = qobject_cast<NavigationController *>(tabbar->selectedScreen());
+        NavigationController *navigation = app.selectedNavigation();
         ASSERT_NE(navigation, nullptr);
         Screen *root = navigation->topScreen();
 
-        Screen *screen = delegate.storyboard().instantiate(QStringLiteral("ChatAIVC"));
+        Screen *screen = app.delegate->storyboard().instantiate(QStringLiteral("ChatAIVC"));
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->setProperty("question", QStringLiteral("A toast, please")));
         navigation->push(screen, false);
@@ -56,7 +45,6 @@ TEST(ChatScreen, OpensFromTheStoryboardWithItsQuestionAndItsBackArrowLeaves)
         EXPECT_EQ(navigation->topScreen(), root);
         EXPECT_TRUE(test::waitUntil([&] { return !tabbar->isTabBarHidden(); }));
     }
-    CrashReporter::uninstall();
 }
 
 } // namespace

@@ -1,14 +1,6 @@
-#include "app/app_services.h"
-#include "app/screens/app_delegate.h"
-#include "app/screens/tabbar_vc.h"
 #include "editor/screens/editor_vc.h"
-#include "platform/screens/navigation_controller.h"
-#include "platform/screens/window.h"
-#include "platform/system/crash_reporter.h"
-#include "platform/system/notification_center.h"
-#include "platform/system/user_defaults.h"
 
-#include "temp_home.h"
+#include "launched_app.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +9,9 @@ using namespace velloria;
 
 TEST(OpenTemplate, PushesTheEditorForThatTemplateOnTheTemplatesTab)
 {
-    test::TempHome home;
+    test::LaunchedApp app;
     {
-        AppServices services(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))));
-        services.userDefaults().setValue(NotificationCenter::AuthorizationKey, true);
-        AppDelegate delegate(services);
-        delegate.didFinishLaunching();
+        AppDelegate &delegate = *app.delegate;
 
         ASSERT_TRUE(delegate.openTemplate(QStringLiteral("Birthday"), 2));
         auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
@@ -37,17 +26,13 @@ TEST(OpenTemplate, PushesTheEditorForThatTemplateOnTheTemplatesTab)
         EXPECT_FALSE(editor->stickerViews().isEmpty());
         EXPECT_TRUE(test::waitUntil([&] { return tabbar->isTabBarHidden(); }));
     }
-    CrashReporter::uninstall();
 }
 
 TEST(OpenTemplate, HandedOverArgumentsOpenTheTemplateAndRaiseTheWindow)
 {
-    test::TempHome home;
+    test::LaunchedApp app;
     {
-        AppServices services(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))));
-        services.userDefaults().setValue(NotificationCenter::AuthorizationKey, true);
-        AppDelegate delegate(services);
-        delegate.didFinishLaunching();
+        AppDelegate &delegate = *app.delegate;
         delegate.window()->showMinimized();
 
         delegate.handleArguments({QStringLiteral("velloria:hello"), QStringLiteral("--open"),
@@ -63,5 +48,4 @@ TEST(OpenTemplate, HandedOverArgumentsOpenTheTemplateAndRaiseTheWindow)
         EXPECT_EQ(navigation->viewControllers().size(), 2) << "one editor for one --open";
         EXPECT_FALSE(delegate.window()->isMinimized());
     }
-    CrashReporter::uninstall();
 }

@@ -1,18 +1,10 @@
-#include "app/app_services.h"
-#include "app/screens/app_delegate.h"
-#include "app/screens/tabbar_vc.h"
 #include "platform/screens/navigation_bar.h"
-#include "platform/screens/navigation_controller.h"
 #include "platform/screens/navigation_item.h"
-#include "platform/screens/window.h"
-#include "platform/system/crash_reporter.h"
-#include "platform/system/notification_center.h"
-#include "platform/system/user_defaults.h"
 #include "settings/screens/preferences_vc.h"
 #include "settings/screens/settings_table_view_cell.h"
 #include "settings/screens/settings_vc.h"
 
-#include "temp_home.h"
+#include "launched_app.h"
 #include "wait.h"
 
 #include <QLabel>
@@ -24,13 +16,10 @@ namespace {
 
 TEST(SettingsTab, TheTabBarEndsWithTheSettingsListUnderItsNavigationBar)
 {
-    test::TempHome home;
-    AppServices services(home.paths(), AppSettings(home.file(QStringLiteral("settings.ini"))));
-    services.userDefaults().setValue(NotificationCenter::AuthorizationKey, true);
+    test::LaunchedApp app;
     {
-        AppDelegate delegate(services);
-        ASSERT_TRUE(delegate.didFinishLaunching());
-        auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
+        ASSERT_TRUE(app.launched);
+        TabbarVC *tabbar = app.tabbar();
         ASSERT_NE(tabbar, nullptr);
         const QList<Screen *> tabs = tabbar->screens();
         ASSERT_GE(tabs.size(), 2);
@@ -60,7 +49,6 @@ TEST(SettingsTab, TheTabBarEndsWithTheSettingsListUnderItsNavigationBar)
         EXPECT_EQ(settings->presentedScreen(), preferences);
         EXPECT_EQ(settings->visibleCell(3), nullptr) << "still the three rows";
     }
-    CrashReporter::uninstall();
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 
 namespace velloria {
 
-const char *const AiSetupNotice::Title = QT_TRANSLATE_NOOP("AiSetupNotice", "AI service not set up");
+const char *const AiSetupNotice::Title =
+    QT_TRANSLATE_NOOP("AiSetupNotice", "AI service not set up");
 const char *const AiSetupNotice::Message = QT_TRANSLATE_NOOP(
     "AiSetupNotice", "Velloria has no address for its AI service yet. Set the gateway's address "
                      "in Preferences, then try again.");

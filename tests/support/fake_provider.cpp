@@ -1,5 +1,7 @@
 #include "fake_provider.h"
 
+#include "loopback_listen.h"
+
 #include <httplib.h>
 #include <zlib.h>
 
@@ -155,15 +157,8 @@ FakeProvider::~FakeProvider()
 
 bool FakeProvider::start()
 {
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
-        return false;
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // stop() does nothing until the server runs, so a test that ends at once would leave the
-    // thread in accept() and hang the destructor.
-    while (!m_server->is_running())
-        std::this_thread::yield();
-    return true;
+    m_port = listenOnLoopback(*m_server, m_thread);
+    return m_port > 0;
 }
 
 void FakeProvider::stop()
@@ -185,8 +180,7 @@ std::string FakeProvider::baseUrl() const
 
 void FakeProvider::setPieces(std::vector<std::string> pieces)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.pieces = std::move(pieces);
+    change(&Switches::pieces, std::move(pieces));
 }
 
 void FakeProvider::setError(int status, std::string message)
@@ -198,20 +192,17 @@ void FakeProvider::setError(int status, std::string message)
 
 void FakeProvider::setDrip(std::chrono::milliseconds interval)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.drip = interval;
+    change(&Switches::drip, interval);
 }
 
 void FakeProvider::setStall(std::chrono::milliseconds delay)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.stall = delay;
+    change(&Switches::stall, delay);
 }
 
 void FakeProvider::setStepped(bool stepped)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.stepped = stepped;
+    change(&Switches::stepped, stepped);
 }
 
 void FakeProvider::releasePieces(int count)
@@ -225,32 +216,27 @@ void FakeProvider::releasePieces(int count)
 
 void FakeProvider::setCutAfter(int pieces)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.cutAfter = pieces;
+    change(&Switches::cutAfter, pieces);
 }
 
 void FakeProvider::setBadEventAfter(int pieces)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.badEventAfter = pieces;
+    change(&Switches::badEventAfter, pieces);
 }
 
 void FakeProvider::setKeepAliveComments(bool on)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.keepAlive = on;
+    change(&Switches::keepAlive, on);
 }
 
 void FakeProvider::setStampPieces(bool on)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.stamp = on;
+    change(&Switches::stamp, on);
 }
 
 void FakeProvider::setImageAnswer(ImageAnswer answer)
 {
-    std::lock_guard lock(m_mutex);
-    m_switches.image = answer;
+    change(&Switches::image, answer);
 }
 
 std::vector<ProviderRequest> FakeProvider::requests() const

@@ -99,6 +99,13 @@ private:
         ImageAnswer image = ImageAnswer::Base64Png;
     };
 
+    // Sets one switch under the lock, so the serving threads see it whole.
+    template <typename T>
+    void change(T Switches::*field, T value)
+    {
+        std::lock_guard lock(m_mutex);
+        m_switches.*field = std::move(value);
+    }
     void record(const httplib::Request &req);
     Switches switches() const;
     // Waits for the time-out or stop(); false when stopped.

@@ -7,6 +7,7 @@ find_package(ZLIB REQUIRED)
 add_library(velloria_gateway_support STATIC
     ${CMAKE_CURRENT_LIST_DIR}/fake_provider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gateway_process.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/loopback_listen.cpp
 )
 set_target_properties(velloria_gateway_support PROPERTIES AUTOMOC OFF)
 target_include_directories(velloria_gateway_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -1,5 +1,7 @@
 #include "loopback_server.h"
 
+#include "loopback_listen.h"
+
 #include <httplib.h>
 
 #include <QTcpServer>
@@ -40,15 +42,8 @@ void LoopbackServer::setWriteTimeout(std::chrono::milliseconds timeout)
 
 bool LoopbackServer::start()
 {
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
-        return false;
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // stop() does nothing until the server runs, so a test that ends at once would leave the
-    // thread in accept() and hang the destructor.
-    while (!m_server->is_running())
-        std::this_thread::yield();
-    return true;
+    m_port = listenOnLoopback(*m_server, m_thread);
+    return m_port > 0;
 }
 
 QUrl LoopbackServer::url(const QString &path) const

@@ -42,7 +42,6 @@ public:
     HttpClient &http() { return *m_http; }
     ImageLoader &imageLoader() { return *m_imageLoader; }
     ServiceKeyStore &serviceKeys() { return *m_serviceKeys; }
-    RemoteConfigClient &remoteConfig() { return *m_remoteConfig; }
     // After Preferences saved: the built-in content again for an emptied content-server
     // address, the usage-log switch, and a new configuration client for the shared
     // RemoteConfigManager, which fetches from the new address at once.

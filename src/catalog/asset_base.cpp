@@ -1,5 +1,7 @@
 #include "asset_base.h"
 
+#include "platform/net/service_address.h"
+
 #include <QHostAddress>
 
 namespace velloria {
@@ -35,14 +37,6 @@ Error refused(const QString &text, const QString &why)
                      .arg(printable(text), why, Accepted)};
 }
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 } // namespace
 
 Result<QUrl> AssetBase::validate(const QString &text)
@@ -64,7 +58,7 @@ Result<QUrl> AssetBase::validate(const QString &text)
             return refused(trimmed, QStringLiteral("it names no server."));
     } else if (scheme == u"http") {
         // Plain http can be read and changed on the way; only this computer's own server is safe.
-        if (!isLoopbackHost(url.host()))
+        if (!ServiceAddress::isLoopbackHost(url.host()))
             return refused(trimmed, QStringLiteral("plain http:// is only allowed on this "
                                                    "computer."));
     } else if (scheme == u"file") {

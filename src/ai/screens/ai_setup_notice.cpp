@@ -24,14 +24,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("AiSetupNotice", text);
 }
 
-void presentPreferences(Screen *over)
-{
-    if (!over || over->presentedScreen() || !over->storyboard())
-        return;
-    if (Screen *preferences = over->storyboard()->instantiate(QStringLiteral("PreferencesVC")))
-        over->present(preferences, Screen::PresentationStyle::Modal, true);
-}
-
 } // namespace
 
 void AiSetupNotice::presentOnce(Screen *screen)
@@ -40,11 +32,14 @@ void AiSetupNotice::presentOnce(Screen *screen)
         return;
     m_presented = true;
     const QPointer<Screen> over(screen);
-    m_alerts.present(screen,
-                     Alert{tr(Title), tr(Message),
-                           {AlertAction{tr(OpenPreferences), AlertAction::Style::Default,
-                                        [over] { presentPreferences(over); }},
-                            AlertAction{tr(NotNow), AlertAction::Style::Cancel, {}}}});
+    const auto showPreferences = [over] {
+        if (over && over->storyboard())
+            over->storyboard()->presentModally(QStringLiteral("PreferencesVC"), over);
+    };
+    m_alerts.present(screen, Alert{tr(Title), tr(Message),
+                                   {AlertAction{tr(OpenPreferences), AlertAction::Style::Default,
+                                                showPreferences},
+                                    AlertAction{tr(NotNow), AlertAction::Style::Cancel, {}}}});
 }
 
 } // namespace velloria

@@ -138,10 +138,8 @@ void AppDelegate::openPreferences()
         return;
     while (front->presentedScreen())
         front = front->presentedScreen();
-    if (qobject_cast<PreferencesVC *>(front))
-        return;
-    if (Screen *preferences = m_storyboard->instantiate(QStringLiteral("PreferencesVC")))
-        front->present(preferences, Screen::PresentationStyle::Modal, true);
+    if (!qobject_cast<PreferencesVC *>(front))
+        m_storyboard->presentModally(QStringLiteral("PreferencesVC"), front);
 }
 
 PersistentContainer &AppDelegate::persistentContainer()

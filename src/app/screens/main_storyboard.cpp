@@ -88,10 +88,7 @@ Screen *makeSettingsTab(const Storyboard &storyboard)
     settings->navigationItem()->setRightBarButton(BarButton{
         {}, QIcon(QStringLiteral(":/icons/gear.svg")), QSize(24, 24), Qt::black,
         [screen, &storyboard] {
-            if (!screen || screen->presentedScreen())
-                return;
-            if (Screen *preferences = storyboard.instantiate(QStringLiteral("PreferencesVC")))
-                screen->present(preferences, Screen::PresentationStyle::Modal, true);
+            storyboard.presentModally(QStringLiteral("PreferencesVC"), screen);
         }});
     auto *navigation = new NavigationController(settings);
     navigation->setTabItem(tr("Settings"), QIcon(QStringLiteral(":/icons/tab_settings.svg")));

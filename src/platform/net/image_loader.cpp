@@ -106,14 +106,16 @@ void ImageLoader::noticeNetworkReturned()
     emit networkReturned();
 }
 
-QList<QSize> ImageLoader::waitedSizes(const QUrl &url) const
+QList<QPair<QSize, QString>> ImageLoader::copyPaths(const QUrl &url, const QString &stamp) const
 {
-    QList<QSize> sizes;
+    QList<QPair<QSize, QString>> paths;
     for (const Waiter &waiter : m_waiting.value(keyOf(url))) {
-        if (!sizes.contains(waiter.size))
-            sizes.append(waiter.size);
+        const bool seen = std::any_of(paths.begin(), paths.end(),
+                                      [&](const auto &path) { return path.first == waiter.size; });
+        if (!seen)
+            paths.append({waiter.size, m_copies.pathFor(url, waiter.size, stamp)});
     }
-    return sizes;
+    return paths;
 }
 
 void ImageLoader::fetch(const QUrl &url)
@@ -121,9 +123,7 @@ void ImageLoader::fetch(const QUrl &url)
     const QString stamp = sourceStamp(url);
     if (stamp.isEmpty())
         return fetchSource(url, stamp);
-    QList<QPair<QSize, QString>> copies;
-    for (const QSize &size : waitedSizes(url))
-        copies.append({size, m_copies.pathFor(url, size, stamp)});
+    const QList<QPair<QSize, QString>> copies = copyPaths(url, stamp);
     using Copies = QList<QPair<QSize, std::optional<QImage>>>;
     auto *watcher = new QFutureWatcher<Copies>(this);
     connect(watcher, &QFutureWatcher<Copies>::finished, this, [this, watcher, url, stamp] {
@@ -157,20 +157,21 @@ void ImageLoader::fetchSource(const QUrl &url, const QString &stamp)
             file.remove();
         }
     }
-    download(url);
+    download(url, stamp);
 }
 
-void ImageLoader::download(const QUrl &url)
+void ImageLoader::download(const QUrl &url, const QString &stamp)
 {
     HttpRequest request;
     request.url = url;
     request.maxBytes = MaxPictureBytes;
-    m_http.send(request, this, [this, url](const Result<HttpResponse> &response) {
-        downloaded(url, response);
+    m_http.send(request, this, [this, url, stamp](const Result<HttpResponse> &response) {
+        downloaded(url, response, stamp);
     });
 }
 
-void ImageLoader::downloaded(const QUrl &url, const Result<HttpResponse> &response)
+void ImageLoader::downloaded(const QUrl &url, const Result<HttpResponse> &response,
+                             const QString &stamp)
 {
     if (!response)
         return fail(url, response.error());
@@ -178,15 +179,13 @@ void ImageLoader::downloaded(const QUrl &url, const Result<HttpResponse> &respon
         return fail(url, response->statusError());
     // Bytes fresh from the network have no file yet to stamp copies with; the next load decodes
     // them from the disk cache and keeps its copies then. A file: address is its own source.
-    decode(url, response->body, false, usesDiskCache(url) ? QString() : sourceStamp(url));
+    decode(url, response->body, false, usesDiskCache(url) ? QString() : stamp);
 }
 
 void ImageLoader::decode(const QUrl &url, const QByteArray &bytes, bool fromDisk,
                          const QString &stamp)
 {
-    QList<QPair<QSize, QString>> sizes;
-    for (const QSize &size : waitedSizes(url))
-        sizes.append({size, m_copies.pathFor(url, size, stamp)});
+    const QList<QPair<QSize, QString>> sizes = copyPaths(url, stamp);
     auto *watcher = new QFutureWatcher<Decodings>(this);
     connect(watcher, &QFutureWatcher<Decodings>::finished, this,
             [this, watcher, url, bytes, fromDisk, stamp] {
@@ -195,7 +194,7 @@ void ImageLoader::decode(const QUrl &url, const QByteArray &bytes, bool fromDisk
                 if (fromDisk && allNotPictures(decodings)) {
                     qCWarning(lcImages) << "Removed a damaged cached picture for" << url;
                     QFile::remove(diskPath(url));
-                    return download(url);
+                    return download(url, QString());
                 }
                 Results results;
                 bool anyPicture = false;

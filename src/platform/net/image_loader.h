@@ -62,13 +62,14 @@ private:
 
     using Results = QList<QPair<QSize, Result<QImage>>>;
 
-    QList<QSize> waitedSizes(const QUrl &url) const;
+    // Each size the waiters of `url` need, with where its scaled copy lives (empty: none kept).
+    QList<QPair<QSize, QString>> copyPaths(const QUrl &url, const QString &stamp) const;
     void fetch(const QUrl &url);
     // The picture's own bytes, from the disk cache or the network; `stamp` names the file that
     // scaled copies are made from (empty: none are kept).
     void fetchSource(const QUrl &url, const QString &stamp);
-    void download(const QUrl &url);
-    void downloaded(const QUrl &url, const Result<HttpResponse> &response);
+    void download(const QUrl &url, const QString &stamp);
+    void downloaded(const QUrl &url, const Result<HttpResponse> &response, const QString &stamp);
     // Decodes `bytes` at every size its waiters need, on the thread pool.
     void decode(const QUrl &url, const QByteArray &bytes, bool fromDisk, const QString &stamp);
     // `bytes` empty: the results are scaled copies, and waiters for other sizes fetch again.

@@ -12,13 +12,16 @@ RemoteConfigClient::RemoteConfigClient(HttpClient &http, const QString &configUr
 {
 }
 
-void RemoteConfigClient::complete(const FetchDone &done, RemoteConfigFetchStatus status,
-                                  std::optional<Error> error)
+namespace {
+
+void complete(const RemoteConfigClient::FetchDone &done, RemoteConfigFetchStatus status,
+              std::optional<Error> error)
 {
-    m_lastStatus = status;
     if (done)
         done(status, std::move(error));
 }
+
+} // namespace
 
 void RemoteConfigClient::fetch(int expirationSeconds, FetchDone done)
 {
@@ -26,7 +29,7 @@ void RemoteConfigClient::fetch(int expirationSeconds, FetchDone done)
     const auto later = [this, &done](RemoteConfigFetchStatus status, std::optional<Error> error) {
         QMetaObject::invokeMethod(
             this,
-            [this, done = std::move(done), status, error] { complete(done, status, error); },
+            [done = std::move(done), status, error] { complete(done, status, error); },
             Qt::QueuedConnection);
     };
     if (m_lastSuccessTime && m_lastSuccessTime->secsTo(now) < expirationSeconds)

@@ -19,7 +19,7 @@ struct RemoteConfigSettings {
     int minimumFetchIntervalSeconds = 43200;
 };
 
-enum class RemoteConfigFetchStatus { NoFetchYet, Success, Failure, Throttled };
+enum class RemoteConfigFetchStatus { Success, Failure, Throttled };
 
 // The client of the remote configuration service: fetches the document of text values at the
 // address configUrl, keeps what was fetched apart from what is active, and activates it on request.
@@ -38,7 +38,6 @@ public:
     RemoteConfigClient(HttpClient &http, const QString &configUrl, QObject *parent = nullptr);
 
     void setConfigSettings(const RemoteConfigSettings &settings) { m_settings = settings; }
-    RemoteConfigSettings configSettings() const { return m_settings; }
 
     // Values fetched less than `expirationSeconds` ago are reused without asking the service.
     void fetch(int expirationSeconds, FetchDone done);
@@ -47,12 +46,8 @@ public:
 
     // The active value of `key` as text; the empty text for a key the service does not hold.
     QString stringValue(const QString &key) const { return m_active.value(key); }
-    RemoteConfigFetchStatus lastFetchStatus() const { return m_lastStatus; }
 
 private:
-    void complete(const FetchDone &done, RemoteConfigFetchStatus status,
-                  std::optional<Error> error);
-
     HttpClient &m_http;
     QString m_configUrl;
     RemoteConfigSettings m_settings;
@@ -60,7 +55,6 @@ private:
     QHash<QString, QString> m_active;
     std::optional<QDateTime> m_lastFetchTime;
     std::optional<QDateTime> m_lastSuccessTime;
-    RemoteConfigFetchStatus m_lastStatus = RemoteConfigFetchStatus::NoFetchYet;
 };
 
 } // namespace velloria

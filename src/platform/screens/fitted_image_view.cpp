@@ -12,15 +12,24 @@ void FittedImageView::setImage(const QImage &image)
     update();
 }
 
+QRectF FittedImageView::imageRect() const
+{
+    if (m_image.isNull())
+        return {};
+    const QSizeF fitted =
+        m_image.deviceIndependentSize().scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    QRectF target(QPointF(0, 0), fitted);
+    target.moveCenter(QRectF(rect()).center());
+    return target;
+}
+
 void FittedImageView::paintEvent(QPaintEvent *)
 {
     if (m_image.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QRect target(QPoint(), m_image.size().scaled(size(), Qt::KeepAspectRatio));
-    target.moveCenter(rect().center());
-    painter.drawImage(target, m_image);
+    painter.drawImage(imageRect(), m_image);
 }
 
 } // namespace velloria

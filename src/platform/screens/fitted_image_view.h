@@ -14,6 +14,8 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
+    // Where the image is drawn in the view's coordinates; empty without an image.
+    QRectF imageRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -24,4 +24,12 @@ Screen *Storyboard::instantiate(const QString &identifier) const
     return screen;
 }
 
+void Storyboard::presentModally(const QString &identifier, Screen *over) const
+{
+    if (!over || over->presentedScreen())
+        return;
+    if (Screen *screen = instantiate(identifier))
+        over->present(screen, Screen::PresentationStyle::Modal, true);
+}
+
 } // namespace velloria

@@ -25,6 +25,9 @@ public:
 
     // A new screen, owned by the caller; nullptr (with a warning) for an unknown identifier.
     Screen *instantiate(const QString &identifier) const;
+    // Instantiates `identifier` and presents it modally, animated, over `over` unless `over`
+    // already presents a screen: the sheets the app opens from anywhere, such as Preferences.
+    void presentModally(const QString &identifier, Screen *over) const;
 
 private:
     QString m_name;

@@ -39,7 +39,6 @@ public:
                std::function<void(std::optional<Error> error, Place place)> done);
 
     static QString placeName(Place place);
-    QString fallbackFile() const { return m_fallbackFile; }
 
 private:
     Result<QString> readFile() const;

@@ -24,13 +24,6 @@ namespace {
 // A clock that moved this much further (or less) than the time that passed was set or slept.
 constexpr qint64 ClockJumpMs = 5000;
 
-QDateTime startOfDay(const QDate &day)
-{
-    // Where 00:00 does not exist (a daylight-saving change at midnight) the day starts at the
-    // first moment it has.
-    return day.startOfDay();
-}
-
 } // namespace
 
 NotificationCenter::NotificationCenter(UserDefaults &defaults, AuthorizationPrompt *prompt,
@@ -88,10 +81,6 @@ void NotificationCenter::finish(bool granted, const std::optional<Error> &error)
     for (const Completion &completion : waiting)
         completion(granted, error);
 }
-
-} // namespace velloria
-
-namespace velloria {
 
 void NotificationCenter::setReminderDelivery(const QString &folder, const Clock *clock,
                                              DesktopNotifier *notifier)
@@ -176,16 +165,13 @@ void NotificationCenter::deliverDue(DeliveryDone done)
     for (const NotificationRequest &request : std::as_const(taken)) {
         m_notifier->notify(request.title, request.body,
                            [self, request, pass](const std::optional<Error> &error) {
-                               if (self) {
-                                   if (error) {
-                                       qCWarning(lcNotifications).noquote()
-                                           << QStringLiteral("The reminder \"%1\" could not be shown: %2")
-                                                  .arg(request.title, error->message);
-                                       self->restore(request);
-                                   } else {
-                                       ++pass->shown;
-                                       emit self->reminderShown(request);
-                                   }
+                               if (self && error) {
+                                   qCWarning(lcNotifications).noquote()
+                                       << QStringLiteral("The reminder \"%1\" could not be shown: %2")
+                                              .arg(request.title, error->message);
+                                   self->restore(request);
+                               } else if (self) {
+                                   ++pass->shown;
                                }
                                if (--pass->waiting == 0 && pass->done)
                                    pass->done(pass->shown);
@@ -217,10 +203,10 @@ void NotificationCenter::startDelivering()
         m_passTimer->setSingleShot(true);
         m_passTimer->setTimerType(Qt::PreciseTimer);
         connect(m_passTimer, &QTimer::timeout, this, &NotificationCenter::timeChanged);
-        m_watchTimer = new QTimer(this);
-        m_watchTimer->setInterval(WatchIntervalMs);
-        connect(m_watchTimer, &QTimer::timeout, this, &NotificationCenter::watch);
-        m_watchTimer->start();
+        auto *watchTimer = new QTimer(this);
+        watchTimer->setInterval(WatchIntervalMs);
+        connect(watchTimer, &QTimer::timeout, this, &NotificationCenter::watch);
+        watchTimer->start();
         // The desktop says when the machine wakes; without a system bus the watch finds out.
         QDBusConnection::systemBus().connect(
             QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
@@ -276,7 +262,9 @@ void NotificationCenter::arm()
     const Result<QList<NotificationRequest>> pending = pendingRequests();
     if (pending) {
         for (const NotificationRequest &request : pending.value()) {
-            const QDateTime due = startOfDay(request.day);
+            // Where 00:00 does not exist (a daylight-saving change at midnight) the day starts at
+            // the first moment it has.
+            const QDateTime due = request.day.startOfDay();
             if (!m_nextPass.isValid() || due < m_nextPass)
                 m_nextPass = due;
         }

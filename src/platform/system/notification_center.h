@@ -81,9 +81,6 @@ public slots:
     // The clock, the time zone or the machine's sleep changed: deliver what is due and re-arm.
     void timeChanged();
 
-signals:
-    void reminderShown(const NotificationRequest &request);
-
 private:
     void finish(bool granted, const std::optional<Error> &error);
     void arm();
@@ -99,7 +96,6 @@ private:
     const Clock *m_clock = nullptr;
     DesktopNotifier *m_notifier = nullptr;
     QTimer *m_passTimer = nullptr;
-    QTimer *m_watchTimer = nullptr;
     QDateTime m_nextPass;
     // What the watch compares against: wall time and elapsed time at the last look, the zone,
     // and the reminders file's last change.

@@ -2,7 +2,6 @@
 
 #include "ai/ai_service_settings.h"
 #include "ai/remote_config_manager.h"
-#include "platform/json/json_writer.h"
 #include "platform/net/http_client.h"
 #include "platform/remote/remote_config_client.h"
 
@@ -14,8 +13,12 @@ void useAppConsoleLines()
         qSetMessagePattern(QStringLiteral("%{message}"));
 }
 
-bool fetchRemoteSettings(RemoteConfigManager &manager)
+bool fetchRemoteSettings(HttpClient &http, const AppSettings &settings,
+                         RemoteConfigManager &manager)
 {
+    // The manager copies what it fetched, so the client is needed only while the fetch runs.
+    RemoteConfigClient client(http, AiServiceSettings::configUrl(settings));
+    manager.setClient(&client);
     bool fetched = false;
     Wait wait;
     manager.fetchRemoteConfig([&](bool ok) {
@@ -31,10 +34,8 @@ std::optional<QString> remoteServiceUrl(
     const std::function<std::optional<QString>(const RemoteConfigManager &)> &address,
     const QString &key, const QString &service)
 {
-    RemoteConfigClient client(http, AiServiceSettings::configUrl(context.settings));
     RemoteConfigManager manager;
-    manager.setClient(&client);
-    if (!fetchRemoteSettings(manager))
+    if (!fetchRemoteSettings(http, context.settings, manager))
         return std::nullopt;
     const std::optional<QString> url = address(manager);
     if (url.value_or(QString()).isEmpty()) {
@@ -43,16 +44,6 @@ std::optional<QString> remoteServiceUrl(
         return std::nullopt;
     }
     return url;
-}
-
-QString jsonText(const std::optional<QString> &text)
-{
-    JsonWriter json;
-    if (text)
-        json.writeString(*text);
-    else
-        json.writeNull();
-    return QString::fromUtf8(json.text());
 }
 
 } // namespace velloria::cli

@@ -34,9 +34,10 @@ private:
     bool m_done = false;
 };
 
-// Fetches the remote settings as the app does and waits for the answer; false when the fetch
-// failed (the manager has printed its line).
-bool fetchRemoteSettings(RemoteConfigManager &manager);
+// Fetches the remote settings from the configured address as the app does and waits for the
+// answer; false when the fetch failed (the manager has printed its line).
+bool fetchRemoteSettings(HttpClient &http, const AppSettings &settings,
+                         RemoteConfigManager &manager);
 
 // One service's address from the remote settings (`address` reads it from the filled manager),
 // fetched as the app fetches them; nothing when the fetch fails (its line is printed) or the
@@ -45,8 +46,5 @@ std::optional<QString> remoteServiceUrl(
     HttpClient &http, CliContext &context,
     const std::function<std::optional<QString>(const RemoteConfigManager &)> &address,
     const QString &key, const QString &service);
-
-// A JSON string literal, or null for an absent text.
-QString jsonText(const std::optional<QString> &text);
 
 } // namespace velloria::cli

@@ -42,8 +42,7 @@ int runChat(CliContext &context)
         return DoesNotDecode;
     }
     // The limit the app last took from the remote settings.
-    const UserDefaults defaults(Paths::fromEnvironment().appDataDir()
-                               + QStringLiteral("/defaults.ini"));
+    const UserDefaults defaults(Paths::fromEnvironment().userDefaultsFile());
     const qint64 maxTokens = defaults.contains(QStringLiteral("max_tokens"))
                                  ? defaults.value(QStringLiteral("max_tokens")).toLongLong()
                                  : RemoteConfigManager::DefaultMaxTokens;

@@ -1,6 +1,7 @@
 #include "command_input.h"
 
 #include "editor/template_resource.h"
+#include "platform/json/json_writer.h"
 #include "platform/system/output_file.h"
 
 #include <QCommandLineParser>
@@ -97,6 +98,21 @@ int writeOutput(CliContext &context, const QString &path, const QByteArray &byte
         return Success;
     context.err << "velloria-cli: cannot write " << path << ": " << error->message << '\n';
     return code;
+}
+
+void writeText(JsonWriter &json, const std::optional<QString> &text)
+{
+    if (text)
+        json.writeString(*text);
+    else
+        json.writeNull();
+}
+
+QString jsonText(const std::optional<QString> &text)
+{
+    JsonWriter json;
+    writeText(json, text);
+    return QString::fromUtf8(json.text());
 }
 
 } // namespace velloria::cli

@@ -8,6 +8,10 @@
 
 class QCommandLineParser;
 
+namespace velloria {
+class JsonWriter;
+}
+
 namespace velloria::cli {
 
 // What the commands share about their input: reading the file named on the command line and
@@ -48,6 +52,11 @@ Input readTemplateInput(const QCommandLineParser &parser, CliContext &context,
 // that cannot be opened is a wrong argument (exit 2); one that does not take the bytes (a full
 // disk, a closed pipe) fails the command (exit 1).
 int writeOutput(CliContext &context, const QString &path, const QByteArray &bytes);
+
+// Writes a text as a JSON string, or null for an absent text.
+void writeText(JsonWriter &json, const std::optional<QString> &text);
+// The same as a JSON literal of its own.
+QString jsonText(const std::optional<QString> &text);
 
 // Prints "usage: velloria-cli <usage>" on err and returns WrongUsage.
 int wrongUsage(CliContext &context, const QString &usage);

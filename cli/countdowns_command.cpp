@@ -41,22 +41,16 @@ std::unique_ptr<PersistentContainer> openStore(const Paths &paths, QTextStream &
     return container;
 }
 
-void writeText(JsonWriter &json, const QString &key, const std::optional<QString> &value)
-{
-    json.key(key);
-    if (value)
-        json.writeString(*value);
-    else
-        json.writeNull();
-}
-
 QString recordLine(const MyEntity &record, const CountdownDateFormat &format, const QDate &today)
 {
     JsonWriter json;
     json.beginObject();
-    writeText(json, QStringLiteral("id"), record.id());
-    writeText(json, QStringLiteral("name"), record.name());
-    writeText(json, QStringLiteral("date"), record.date());
+    json.key(QStringLiteral("id"));
+    writeText(json, record.id());
+    json.key(QStringLiteral("name"));
+    writeText(json, record.name());
+    json.key(QStringLiteral("date"));
+    writeText(json, record.date());
     json.key(QStringLiteral("daysLeft"));
     const std::optional<QDate> day = record.date() ? format.parse(*record.date()) : std::nullopt;
     if (day)
@@ -67,16 +61,25 @@ QString recordLine(const MyEntity &record, const CountdownDateFormat &format, co
     return QString::fromUtf8(json.text());
 }
 
-int runList(CliContext &context, PersistentContainer &store)
+// Every record in the store; nothing (with the reason on err) when the store cannot give them.
+std::optional<QList<MyEntity>> fetchAll(CliContext &context, PersistentContainer &store)
 {
-    const Result<QList<MyEntity>> records = CountdownStore(store.viewContext()).fetchAll();
+    Result<QList<MyEntity>> records = CountdownStore(store.viewContext()).fetchAll();
     if (!records) {
         context.err << "error: Fetch error: " << records.error().message << '\n';
-        return DoesNotDecode;
+        return std::nullopt;
     }
+    return std::move(records).value();
+}
+
+int runList(CliContext &context, PersistentContainer &store)
+{
+    const std::optional<QList<MyEntity>> records = fetchAll(context, store);
+    if (!records)
+        return DoesNotDecode;
     const CountdownDateFormat format;
     const QDate today = QDate::currentDate();
-    QList<MyEntity> newestFirst = records.value();
+    QList<MyEntity> newestFirst = *records;
     std::reverse(newestFirst.begin(), newestFirst.end());
     for (const MyEntity &record : std::as_const(newestFirst))
         context.out << recordLine(record, format, today) << '\n';
@@ -106,7 +109,7 @@ int runAdd(CliContext &context, PersistentContainer &store, const Paths &paths)
     }
 
     // Reminders are kept where the app keeps them and shown by the app or its delivery run.
-    UserDefaults defaults(paths.appDataDir() + QStringLiteral("/defaults.ini"));
+    UserDefaults defaults(paths.userDefaultsFile());
     NotificationCenter center(defaults, nullptr);
     const SystemClock clock;
     center.setReminderDelivery(paths.appDataDir(), &clock, nullptr);
@@ -130,14 +133,12 @@ int runExportIcs(CliContext &context, PersistentContainer &store)
         return WrongUsage;
     if (!parser.positionalArguments().isEmpty())
         return wrongUsage(context, Usage);
-    const Result<QList<MyEntity>> records = CountdownStore(store.viewContext()).fetchAll();
-    if (!records) {
-        context.err << "error: Fetch error: " << records.error().message << '\n';
+    const std::optional<QList<MyEntity>> records = fetchAll(context, store);
+    if (!records)
         return DoesNotDecode;
-    }
     const CountdownDateFormat format;
     QList<CountdownCalendar::Event> events;
-    for (const MyEntity &record : records.value()) {
+    for (const MyEntity &record : *records) {
         const QString date = record.date().value_or(QString());
         const std::optional<QDate> day = format.parse(date);
         if (!day || !record.id()) {

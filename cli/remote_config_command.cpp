@@ -1,11 +1,9 @@
 #include "remote_config_command.h"
 
-#include "ai/ai_service_settings.h"
 #include "ai/remote_config_manager.h"
 #include "ai_command_support.h"
 #include "command_input.h"
 #include "platform/net/http_client.h"
-#include "platform/remote/remote_config_client.h"
 #include "platform/system/paths.h"
 #include "platform/system/user_defaults.h"
 
@@ -21,12 +19,10 @@ int runRemoteConfig(CliContext &context)
         return wrongUsage(context, Usage);
     useAppConsoleLines();
     HttpClient http;
-    RemoteConfigClient client(http, AiServiceSettings::configUrl(context.settings));
-    UserDefaults defaults(Paths::fromEnvironment().appDataDir() + QStringLiteral("/defaults.ini"));
+    UserDefaults defaults(Paths::fromEnvironment().userDefaultsFile());
     RemoteConfigManager manager;
-    manager.setClient(&client);
     manager.setUserDefaults(&defaults);
-    if (!fetchRemoteSettings(manager))
+    if (!fetchRemoteSettings(http, context.settings, manager))
         return DoesNotDecode;
     context.out << "{\"apiUrl\": " << jsonText(manager.apiUrl())
                 << ", \"aiInvitationApi\": " << jsonText(manager.aiInvitationApi())

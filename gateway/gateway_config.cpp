@@ -56,12 +56,19 @@ std::optional<double> parseRate(const std::string &text)
     return value;
 }
 
-bool isHttpAddress(const std::string &url)
+std::string withoutTrailingSlashes(std::string url)
 {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    return url;
 }
 
 } // namespace
+
+bool isHttpAddress(std::string_view url)
+{
+    return url.substr(0, 7) == "http://" || url.substr(0, 8) == "https://";
+}
 
 Environment processEnvironment()
 {
@@ -165,9 +172,7 @@ Result<GatewayConfig> GatewayConfig::fromIni(const IniFile &ini, const Environme
             return Failure::failure("[server] listen: " + address.error());
         config.listen = *address;
     }
-    config.publicUrl = text("server", "public_url");
-    while (!config.publicUrl.empty() && config.publicUrl.back() == '/')
-        config.publicUrl.pop_back();
+    config.publicUrl = withoutTrailingSlashes(text("server", "public_url"));
     if (!config.publicUrl.empty() && !isHttpAddress(config.publicUrl))
         return Failure::failure("[server] public_url must start with http:// or https://");
     if (const auto dir = get("server", "images_dir"); dir && !dir->empty())
@@ -189,9 +194,7 @@ Result<GatewayConfig> GatewayConfig::fromIni(const IniFile &ini, const Environme
         }
     }
 
-    config.upstreamBaseUrl = text("upstream", "base_url");
-    while (!config.upstreamBaseUrl.empty() && config.upstreamBaseUrl.back() == '/')
-        config.upstreamBaseUrl.pop_back();
+    config.upstreamBaseUrl = withoutTrailingSlashes(text("upstream", "base_url"));
     if (!isHttpAddress(config.upstreamBaseUrl))
         return Failure::failure("[upstream] base_url must be set to an http:// or https:// address");
     if (const auto keyFile = get("upstream", "key_file"); keyFile && !keyFile->empty()) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velloria::gateway {
@@ -21,6 +22,8 @@ struct HostPort {
 };
 // "HOST:PORT" or "[IPv6]:PORT"; port 0 asks for a free one.
 Result<HostPort> parseHostPort(const std::string &text);
+// Whether `url` starts with http:// or https://, the only schemes the gateway speaks.
+bool isHttpAddress(std::string_view url);
 
 // Everything velloria-gateway is told: its INI file with each key overridable by the
 // environment variable VELLORIA_GATEWAY_<SECTION>_<KEY>, and the files those name.

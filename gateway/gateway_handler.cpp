@@ -118,14 +118,24 @@ std::optional<std::string> GatewayHandler::prompt(const GatewayRequest &request,
     return std::move(*prompt);
 }
 
-std::vector<std::string> GatewayHandler::providerHeaders(bool json) const
+std::vector<std::string> GatewayHandler::providerHeaders() const
 {
-    std::vector<std::string> headers;
-    if (json)
-        headers.push_back("Content-Type: application/json");
+    std::vector<std::string> headers{"Content-Type: application/json"};
     if (!m_config.upstreamKey.empty())
         headers.push_back("Authorization: Bearer " + m_config.upstreamKey);
     return headers;
+}
+
+UpstreamRequest GatewayHandler::providerRequest(std::string_view path, std::string body,
+                                                std::size_t maxBodyBytes) const
+{
+    UpstreamRequest request;
+    request.url = m_config.upstreamBaseUrl + std::string(path);
+    request.body = std::move(body);
+    request.headers = providerHeaders();
+    request.timeoutSeconds = m_config.timeoutSeconds;
+    request.maxBodyBytes = maxBodyBytes;
+    return request;
 }
 
 void GatewayHandler::config(const ExchangePtr &exchange) const
@@ -145,14 +155,12 @@ void GatewayHandler::text(const GatewayRequest &request, const ExchangePtr &exch
     const std::optional<std::string> text = prompt(request, exchange, false);
     if (!text)
         return;
-    UpstreamRequest upstream;
-    upstream.url = m_config.upstreamBaseUrl + "/chat/completions";
-    upstream.body = ChatRequestRewriter::forPrompt(*text, m_config.chatModel, m_config.maxTokens);
-    upstream.headers = providerHeaders(true);
-    upstream.timeoutSeconds = m_config.timeoutSeconds;
-    upstream.maxBodyBytes = kMaxChatAnswerBytes;
+    UpstreamRequest upstream =
+        providerRequest("/chat/completions",
+                        ChatRequestRewriter::forPrompt(*text, m_config.chatModel, m_config.maxTokens),
+                        kMaxChatAnswerBytes);
     m_upstream.start(std::move(upstream), nullptr, [exchange](UpstreamResult result) {
-        if (result.failure != UpstreamResult::Failure::None || result.status < 200 || result.status > 299) {
+        if (!result.ok()) {
             replyUpstreamFailure(exchange, result);
             return;
         }
@@ -175,15 +183,11 @@ void GatewayHandler::generate(const GatewayRequest &request, const ExchangePtr &
     json::object body{{"prompt", *text}, {"n", 1}};
     if (!m_config.imageModel.empty())
         body["model"] = m_config.imageModel;
-    UpstreamRequest upstream;
-    upstream.url = m_config.upstreamBaseUrl + "/images/generations";
-    upstream.body = json::serialize(body);
-    upstream.headers = providerHeaders(true);
-    upstream.timeoutSeconds = m_config.timeoutSeconds;
     // Base64 makes a picture a third larger.
-    upstream.maxBodyBytes = ImageStore::kMaxPictureBytes / 3 * 4 + 4096;
+    UpstreamRequest upstream = providerRequest("/images/generations", json::serialize(body),
+                                               ImageStore::kMaxPictureBytes / 3 * 4 + 4096);
     m_upstream.start(std::move(upstream), nullptr, [this, exchange](UpstreamResult result) {
-        if (result.failure != UpstreamResult::Failure::None || result.status < 200 || result.status > 299) {
+        if (!result.ok()) {
             replyUpstreamFailure(exchange, result);
             return;
         }
@@ -203,7 +207,7 @@ void GatewayHandler::generate(const GatewayRequest &request, const ExchangePtr &
         download.timeoutSeconds = m_config.timeoutSeconds;
         download.maxBodyBytes = ImageStore::kMaxPictureBytes;
         m_upstream.start(std::move(download), nullptr, [this, exchange](UpstreamResult result) {
-            if (result.failure != UpstreamResult::Failure::None || result.status < 200 || result.status > 299) {
+            if (!result.ok()) {
                 replyUpstreamFailure(exchange, result);
                 return;
             }
@@ -233,15 +237,21 @@ void GatewayHandler::storePicture(GeneratedPicture picture, const ExchangePtr &e
 
 void GatewayHandler::image(const std::string &name, const ExchangePtr &exchange) const
 {
-    const Result<std::string> bytes = m_images.load(name);
-    if (!bytes) {
-        replyError(exchange, 404, "not found");
-        return;
-    }
-    // A name is never given to another picture, so the picture can be kept for good.
-    exchange->reply(200, ImageCheck::contentType(*bytes), *bytes,
-                    {{"Cache-Control", "public, max-age=31536000, immutable"},
-                     {"X-Content-Type-Options", "nosniff"}});
+    // A picture may be tens of megabytes: reading it would hold up every other client.
+    boost::asio::post(m_workers, [this, exchange, name] {
+        Result<std::string> bytes = m_images.load(name);
+        boost::asio::post(m_io, [exchange, bytes = std::move(bytes)]() mutable {
+            if (!bytes) {
+                replyError(exchange, 404, "not found");
+                return;
+            }
+            const std::string contentType = ImageCheck::contentType(*bytes);
+            // A name is never given to another picture, so the picture can be kept for good.
+            exchange->reply(200, contentType, std::move(*bytes),
+                            {{"Cache-Control", "public, max-age=31536000, immutable"},
+                             {"X-Content-Type-Options", "nosniff"}});
+        });
+    });
 }
 
 bool GatewayHandler::knownServiceKey(const std::string &authorization) const
@@ -272,13 +282,10 @@ void GatewayHandler::chat(const GatewayRequest &request, const ExchangePtr &exch
         replyError(exchange, 400, rewritten.error());
         return;
     }
-    UpstreamRequest upstream;
-    upstream.url = m_config.upstreamBaseUrl + "/chat/completions";
-    upstream.body = std::move(rewritten->body);
-    upstream.headers = providerHeaders(true);
-    upstream.timeoutSeconds = m_config.timeoutSeconds;
+    UpstreamRequest upstream =
+        providerRequest("/chat/completions", std::move(rewritten->body),
+                        rewritten->streamed ? kMaxStreamBytes : kMaxChatAnswerBytes);
     upstream.streamed = rewritten->streamed;
-    upstream.maxBodyBytes = rewritten->streamed ? kMaxStreamBytes : kMaxChatAnswerBytes;
     if (upstream.streamed)
         upstream.headers.push_back("Accept: text/event-stream");
 
@@ -310,10 +317,8 @@ void GatewayHandler::chat(const GatewayRequest &request, const ExchangePtr &exch
         if (stream->over)
             return;
         stream->over = true;
-        const bool ok = result.failure == UpstreamResult::Failure::None && result.status >= 200
-                        && result.status <= 299;
         if (!stream->begun) {
-            if (!ok)
+            if (!result.ok())
                 replyUpstreamFailure(exchange, result);
             else if (!result.body.empty())
                 exchange->reply(200, "application/json", std::move(result.body));
@@ -321,7 +326,7 @@ void GatewayHandler::chat(const GatewayRequest &request, const ExchangePtr &exch
                 replyError(exchange, 502, "the provider sent an empty answer");
             return;
         }
-        if (!ok) {
+        if (!result.ok()) {
             exchange->abortStream();
             return;
         }

@@ -8,11 +8,13 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <memory>
+#include <string_view>
 
 namespace velloria::gateway {
 
 class ImageStore;
 class UpstreamClient;
+struct UpstreamRequest;
 struct UpstreamResult;
 struct GeneratedPicture;
 
@@ -43,7 +45,10 @@ private:
     // False once the exchange has been refused with 429.
     bool admit(RateLimiter &limiter, const std::string &client, const ExchangePtr &exchange);
     bool knownServiceKey(const std::string &authorization) const;
-    std::vector<std::string> providerHeaders(bool json) const;
+    std::vector<std::string> providerHeaders() const;
+    // A JSON request to the provider's `path` with the gateway's credentials and time-out.
+    UpstreamRequest providerRequest(std::string_view path, std::string body,
+                                    std::size_t maxBodyBytes) const;
     static void replyError(const ExchangePtr &exchange, unsigned status, const std::string &message,
                            const HeaderList &headers = {});
     static void replyUpstreamFailure(const ExchangePtr &exchange, const UpstreamResult &result);

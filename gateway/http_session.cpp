@@ -95,7 +95,7 @@ void HttpSession::onRead(beast::error_code error)
     m_started = std::chrono::steady_clock::now();
     if (error == http::error::body_limit) {
         m_method = std::string(m_parser->get().method_string());
-        m_path = RequestRouter::route(m_method, m_parser->get().target()).path;
+        m_path = RequestRouter::loggedPath(m_parser->get().target());
         refuse(413, "the request body is larger than 64 KB");
         return;
     }
@@ -113,7 +113,7 @@ void HttpSession::onRead(beast::error_code error)
 
     auto &request = m_parser->get();
     m_method = std::string(request.method_string());
-    m_path = RequestRouter::route(m_method, request.target()).path;
+    m_path = RequestRouter::loggedPath(request.target());
     m_keepAlive = request.keep_alive();
     m_headOnly = request.method() == http::verb::head;
     m_status = 0;

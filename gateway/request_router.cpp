@@ -20,12 +20,17 @@ bool RequestRouter::isImageName(std::string_view name)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+std::string RequestRouter::loggedPath(std::string_view target)
+{
+    // Only what the gateway serves is logged in full; any other path is cut short.
+    return std::string(target.substr(0, target.find('?')).substr(0, 200));
+}
+
 Route RequestRouter::route(std::string_view method, std::string_view target)
 {
     Route route;
     const std::string_view path = target.substr(0, target.find('?'));
-    // Only what the gateway serves is logged in full; any other path is cut short.
-    route.path = std::string(path.substr(0, 200));
+    route.path = loggedPath(target);
 
     struct Fixed {
         std::string_view path;

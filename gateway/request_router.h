@@ -22,6 +22,8 @@ struct Route {
 class RequestRouter {
 public:
     static Route route(std::string_view method, std::string_view target);
+    // The target without its query, cut short so that no path can flood the log.
+    static std::string loggedPath(std::string_view target);
     // Names the gateway gives stored pictures: 32 lower-case hex digits and ".png".
     static bool isImageName(std::string_view name);
 };

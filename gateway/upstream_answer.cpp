@@ -1,5 +1,7 @@
 #include "upstream_answer.h"
 
+#include "gateway_config.h"
+
 #include <boost/json.hpp>
 
 namespace velloria::gateway {
@@ -78,7 +80,7 @@ Result<GeneratedPicture> UpstreamAnswer::picture(std::string_view body, std::siz
     }
     if (const json::value *url = item->if_contains("url"); url && url->is_string()) {
         picture.url = std::string(url->get_string());
-        if (picture.url.rfind("https://", 0) != 0 && picture.url.rfind("http://", 0) != 0)
+        if (!isHttpAddress(picture.url))
             return Failure::failure("the provider's picture address is not http(s)");
         return picture;
     }

@@ -35,6 +35,9 @@ struct UpstreamResult {
     long status = 0;
     // The whole body of a plain answer and of every non-2xx answer; empty for a streamed one.
     std::string body;
+
+    // A 2xx answer that arrived whole; anything else is the provider's failure to report.
+    bool ok() const { return failure == Failure::None && status >= 200 && status <= 299; }
 };
 
 // Calls the provider over HTTP(S) with libcurl (certificates checked). The curl multi handle is

@@ -19,8 +19,7 @@ namespace velloria {
 AppServices::AppServices(Paths paths, AppSettings settings)
     : m_paths(std::move(paths)),
       m_settings(std::move(settings)),
-      m_userDefaults(std::make_unique<UserDefaults>(m_paths.appDataDir()
-                                                    + QStringLiteral("/defaults.ini"))),
+      m_userDefaults(std::make_unique<UserDefaults>(m_paths.userDefaultsFile())),
       m_analytics(std::make_unique<LocalAnalytics>(m_paths.appDataDir()
                                                        + QStringLiteral("/analytics.jsonl"),
                                                    false)),

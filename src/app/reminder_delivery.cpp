@@ -13,7 +13,7 @@ namespace velloria {
 
 int deliverReminders(const Paths &paths)
 {
-    UserDefaults defaults(paths.appDataDir() + QStringLiteral("/defaults.ini"));
+    UserDefaults defaults(paths.userDefaultsFile());
     const SystemClock clock;
     DBusDesktopNotifier notifier;
     NotificationCenter center(defaults, nullptr);

@@ -19,6 +19,11 @@ QString Paths::appDataDir() const
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QString Paths::userDefaultsFile() const
+{
+    return appDataDir() + QStringLiteral("/defaults.ini");
+}
+
 QString Paths::documentsDir() const
 {
     return appDataDir() + QStringLiteral("/Documents");

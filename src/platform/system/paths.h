@@ -14,6 +14,8 @@ public:
     static Paths fromEnvironment();
 
     QString appDataDir() const;
+    // The person's own settings and what the app last took from the remote settings.
+    QString userDefaultsFile() const;
     QString documentsDir() const;
     QString cacheDir() const;
     QString picturesDir() const;

@@ -50,11 +50,6 @@ HomeVC::HomeVC(ContextProvider context, const Clock &clock, QWidget *parent)
     navigationItem()->setTitle(tr("Countdowns"));
 
     m_noImageFound->setAlignment(Qt::AlignCenter);
-    const qreal ratio = devicePixelRatioF();
-    QPixmap picture = QPixmap::fromImage(Resources::image(
-        QStringLiteral("icons/no_countdowns"), QSize(EmptyPictureSide, EmptyPictureSide) * ratio));
-    picture.setDevicePixelRatio(ratio);
-    m_noImageFound->setPixmap(picture);
     m_noCountdownFoundLbl->setText(
         tr("No countdowns yet.\nTap + to count down to your next celebration."));
     m_noCountdownFoundLbl->setAlignment(Qt::AlignCenter);
@@ -98,6 +93,14 @@ HomeVC::HomeVC(ContextProvider context, const Clock &clock, QWidget *parent)
 
 void HomeVC::viewDidLoad()
 {
+    // Drawn here rather than at construction: the list is built at start-up for a tab that may
+    // never be opened.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture = QPixmap::fromImage(Resources::image(
+        QStringLiteral("icons/no_countdowns"), QSize(EmptyPictureSide, EmptyPictureSide) * ratio));
+    picture.setDevicePixelRatio(ratio);
+    m_noImageFound->setPixmap(picture);
+
     // The round add button floats over the list's bottom right corner.
     m_addCounterBtn->setStyleSheet(QStringLiteral(
         "QPushButton { background: #5b4cd6; color: white; border: none; border-radius: 25px;"

@@ -1,7 +1,6 @@
 #include "preferences_vc.h"
 
 #include "ai/ai_connection_check.h"
-#include "ai/ai_service_settings.h"
 #include "catalog/asset_base.h"
 #include "platform/net/service_address.h"
 #include "platform/screens/sheet_bar.h"

@@ -110,8 +110,7 @@ void AddCountdown::viewDidLoad()
         " font-size: 16px; font-weight: 600; }"
         "QPushButton:pressed { background: #4a3db8; }"));
     if (m_isEdit) {
-        m_headingLBL->setText(tr("Update Countdown"));
-        m_addBtn->setText(tr("Update"));
+        showEditMode();
         bool parsed = false;
         if (m_counterData) {
             m_titleTF->setText(m_counterData->name().value_or(QString()));

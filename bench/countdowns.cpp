@@ -5,6 +5,7 @@
 // list_MB; goal under 20 MB. Run with --benchmark_repetitions=N.
 #include "countdown/countdown_date_format.h"
 #include "countdown/countdown_store.h"
+#include "countdown/screens/counter_list_model.h"
 #include "countdown/screens/home_vc.h"
 #include "platform/screens/window.h"
 #include "platform/store/persistent_container.h"
@@ -102,7 +103,7 @@ void BM_Reload(benchmark::State &state)
         list.home->getAllCounters();
         list.paintVisibleRows();
     }
-    state.counters["rows"] = double(list.home->countersData().size());
+    state.counters["rows"] = double(list.home->model()->rowCount());
 }
 BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,6 +7,7 @@
 #include "countdown/countdown_store.h"
 #include "platform/json/json_writer.h"
 #include "platform/store/persistent_container.h"
+#include "platform/system/blank_trimming.h"
 #include "platform/system/clock.h"
 #include "platform/system/notification_center.h"
 #include "platform/system/paths.h"
@@ -95,7 +96,7 @@ int runAdd(CliContext &context, PersistentContainer &store, const Paths &paths)
         return WrongUsage;
     if (!parser.positionalArguments().isEmpty() || !parser.isSet(QStringLiteral("date")))
         return wrongUsage(context, Usage);
-    const QString title = CountdownEditor::trimmedTitle(parser.value(QStringLiteral("name")));
+    const QString title = BlankTrimming::trimmed(parser.value(QStringLiteral("name")));
     if (title.isEmpty()) {
         context.err << "error: Enter the title\n";
         return DoesNotDecode;

@@ -24,7 +24,6 @@ public:
     // The locale's own parser alone.
     std::optional<QDate> parseWithLocale(QStringView text) const;
     bool hasQuickParse() const { return m_quick; }
-    const QLocale &locale() const { return m_locale; }
 
     // Whole calendar days from one local day to another (negative for a past day); never elapsed
     // time divided by a day's length, which daylight saving makes 23 or 25 hours.

@@ -3,7 +3,6 @@
 #include "countdown/countdown_log.h"
 #include "countdown/countdown_reminder.h"
 #include "countdown/countdown_store.h"
-#include "platform/system/blank_trimming.h"
 #include "platform/system/notification_center.h"
 
 namespace velloria {
@@ -12,11 +11,6 @@ CountdownEditor::CountdownEditor(ManagedObjectContext *context, NotificationCent
                                  CountdownDateFormat format)
     : m_context(context), m_center(center), m_format(std::move(format))
 {
-}
-
-QString CountdownEditor::trimmedTitle(const QString &title)
-{
-    return BlankTrimming::trimmed(title);
 }
 
 void CountdownEditor::reportSaveFailure(const QString &description, const QString &userInfo) const

@@ -26,9 +26,6 @@ public:
     CountdownEditor(ManagedObjectContext *context, NotificationCenter *center,
                     CountdownDateFormat format = CountdownDateFormat());
 
-    // Spaces and tabs taken off both ends; line breaks stay.
-    static QString trimmedTitle(const QString &title);
-
     // `title` must already be trimmed and not empty. `created` receives the new record once saved.
     Outcome create(const QString &title, const QString &dateText, MyEntity *created = nullptr);
     Outcome update(const MyEntity &record, const QString &title, const QString &dateText);

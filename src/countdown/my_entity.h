@@ -20,7 +20,6 @@ public:
     explicit MyEntity(ManagedObject *object = nullptr) : m_object(object) {}
 
     bool isNull() const { return m_object == nullptr; }
-    ManagedObject *object() const { return m_object; }
 
     std::optional<QString> date() const;
     std::optional<QString> id() const;
@@ -28,9 +27,6 @@ public:
     void setDate(const std::optional<QString> &date);
     void setId(const std::optional<QString> &id);
     void setName(const std::optional<QString> &name);
-
-    // Identifiable by `id` (absent when `id` is).
-    std::optional<QString> identity() const { return id(); }
 
     bool operator==(const MyEntity &other) const { return m_object == other.m_object; }
 

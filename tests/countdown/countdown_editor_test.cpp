@@ -1,5 +1,6 @@
 #include "countdown/countdown_editor.h"
 #include "countdown/countdown_store.h"
+#include "platform/system/blank_trimming.h"
 #include "platform/system/notification_center.h"
 #include "platform/system/user_defaults.h"
 
@@ -141,7 +142,7 @@ TEST(CountdownEditorTitle, TrimsSpacesAndTabsButNotLineBreaks)
         {u" \nParty", u"\nParty"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CountdownEditor::trimmedTitle(QString::fromUtf16(c.given)), QString::fromUtf16(c.trimmed));
+        EXPECT_EQ(BlankTrimming::trimmed(QString::fromUtf16(c.given)), QString::fromUtf16(c.trimmed));
 }
 
 // A failed save must not leave the new record behind: otherwise the next save of anything writes

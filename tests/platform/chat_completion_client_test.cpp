@@ -3,6 +3,7 @@
 #include "platform/json/json_parser.h"
 #include "platform/net/http_client.h"
 
+#include "gate.h"
 #include "loopback_server.h"
 #include "wait.h"
 
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 using velloria::ChatCompletionClient;
@@ -19,6 +19,7 @@ using velloria::Error;
 using velloria::HttpClient;
 using velloria::JsonParser;
 using velloria::JsonValue;
+using velloria::test::Gate;
 using velloria::test::LoopbackServer;
 using velloria::test::waitUntil;
 using namespace std::chrono_literals;
@@ -33,29 +34,6 @@ std::string piece(const std::string &text, const char *finish = "null")
     return R"(data: {"choices":[{"index":0,"delta":{"content":")" + text
            + R"("},"finish_reason":)" + finish + "}]}\n\n";
 }
-
-// Lets a handler that holds its connection open end when the test ends.
-class Gate {
-public:
-    void open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, 20s, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
 
 struct Outcome {
     QStringList pieces;
@@ -89,7 +67,7 @@ protected:
                         return false;
                 }
                 if (hold)
-                    gate.wait();
+                    gate.waitFor(20s);
                 else
                     sink.done();
                 return !hold;

@@ -1,5 +1,6 @@
 #include "platform/net/http_client.h"
 
+#include "gate.h"
 #include "loopback_server.h"
 #include "temp_home.h"
 #include "wait.h"
@@ -22,35 +23,12 @@ using velloria::HttpClient;
 using velloria::HttpRequest;
 using velloria::HttpResponse;
 using velloria::Result;
+using velloria::test::Gate;
 using velloria::test::LoopbackServer;
 using velloria::test::waitUntil;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Holds slow handlers until the test ends, so the server thread can join at once.
-class Gate {
-public:
-    void open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    // True once the gate is open; false when the time passed first.
-    bool waitFor(std::chrono::milliseconds time)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, time, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
 
 // Points QDir::tempPath() at a folder of the test, so leftover downloads can be seen.
 class TempPathOverride {

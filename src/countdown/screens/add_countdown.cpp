@@ -4,6 +4,7 @@
 #include "countdown/screens/date_picker_popup.h"
 #include "countdown/screens/get_all_conters_delegate.h"
 #include "platform/services/alert_presenter.h"
+#include "platform/system/blank_trimming.h"
 #include "platform/system/clock.h"
 #include "platform/system/notification_center.h"
 
@@ -109,8 +110,7 @@ void AddCountdown::viewDidLoad()
         " font-size: 16px; font-weight: 600; }"
         "QPushButton:pressed { background: #4a3db8; }"));
     if (m_isEdit) {
-        m_headingLBL->setText(tr("Update Countdown"));
-        m_addBtn->setText(tr("Update"));
+        showEditMode();
         bool parsed = false;
         if (m_counterData) {
             m_titleTF->setText(m_counterData->name().value_or(QString()));
@@ -172,7 +172,7 @@ void AddCountdown::backBtnPressed()
 
 void AddCountdown::addBtnPressed()
 {
-    const QString title = CountdownEditor::trimmedTitle(m_titleTF->text());
+    const QString title = BlankTrimming::trimmed(m_titleTF->text());
     if (title.isEmpty()) {
         m_alerts.present(this, Alert{QString(), tr("Enter the title"),
                                      {AlertAction{tr("OK"), AlertAction::Style::Default, {}}}});

@@ -51,7 +51,6 @@ public:
     void showDatePicker();
 
     QPushButton *addBtn() const { return m_addBtn; }
-    QPushButton *addbtn() const { return m_addBtn; }
     QLabel *headingLBL() const { return m_headingLBL; }
     QLineEdit *titleTF() const { return m_titleTF; }
     QLineEdit *dateTF() const { return m_dateTF; }

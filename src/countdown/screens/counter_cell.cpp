@@ -53,6 +53,21 @@ QFont CounterCell::fittedFont(const QString &text, QFont font, const QSize &box)
     return font;
 }
 
+qreal CounterCell::countPointSize(const QString &count, const QFont &base, const QSize &box) const
+{
+    if (base != m_fittedBase || box != m_fittedBox) {
+        m_fittedSizes.clear();
+        m_fittedBase = base;
+        m_fittedBox = box;
+    }
+    auto fitted = m_fittedSizes.constFind(count);
+    if (fitted == m_fittedSizes.cend()) {
+        const QFont largest = withPointSize(base, CountMaxPointSize, true);
+        fitted = m_fittedSizes.insert(count, fittedFont(count, largest, box).pointSizeF());
+    }
+    return *fitted;
+}
+
 void CounterCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
                         const QModelIndex &index) const
 {
@@ -94,8 +109,8 @@ void CounterCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
             painter->fillPath(box, BoxColor);
             painter->setPen(Qt::white);
             const QString count = QString::number(days);
-            painter->setFont(fittedFont(count, withPointSize(base, CountMaxPointSize, true),
-                                        g.daysLeftLbl.size()));
+            painter->setFont(
+                withPointSize(base, countPointSize(count, base, g.daysLeftLbl.size()), true));
             painter->drawText(g.daysLeftLbl, Qt::AlignCenter, count);
             painter->setFont(withPointSize(base, 7, false));
             const QRect caption(g.daysLeftView.left(), g.daysLeftLbl.bottom(),

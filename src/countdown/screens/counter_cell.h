@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QSize>
 #include <QStyledItemDelegate>
 
 namespace velloria {
@@ -36,6 +39,16 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    // The count's point size for `count` in `box`, fitted once per text: fitting bisects over
+    // font sizes, too slow to repeat for every row on every paint.
+    qreal countPointSize(const QString &count, const QFont &base, const QSize &box) const;
+
+    // Fitted sizes by count text, valid for m_fittedBase and m_fittedBox only.
+    mutable QHash<QString, qreal> m_fittedSizes;
+    mutable QFont m_fittedBase;
+    mutable QSize m_fittedBox;
 };
 
 } // namespace velloria

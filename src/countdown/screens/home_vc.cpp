@@ -50,11 +50,6 @@ HomeVC::HomeVC(ContextProvider context, const Clock &clock, QWidget *parent)
     navigationItem()->setTitle(tr("Countdowns"));
 
     m_noImageFound->setAlignment(Qt::AlignCenter);
-    const qreal ratio = devicePixelRatioF();
-    QPixmap picture = QPixmap::fromImage(Resources::image(
-        QStringLiteral("icons/no_countdowns"), QSize(EmptyPictureSide, EmptyPictureSide) * ratio));
-    picture.setDevicePixelRatio(ratio);
-    m_noImageFound->setPixmap(picture);
     m_noCountdownFoundLbl->setText(
         tr("No countdowns yet.\nTap + to count down to your next celebration."));
     m_noCountdownFoundLbl->setAlignment(Qt::AlignCenter);
@@ -98,6 +93,14 @@ HomeVC::HomeVC(ContextProvider context, const Clock &clock, QWidget *parent)
 
 void HomeVC::viewDidLoad()
 {
+    // Drawn here rather than at construction: the list is built at start-up for a tab that may
+    // never be opened.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture = QPixmap::fromImage(Resources::image(
+        QStringLiteral("icons/no_countdowns"), QSize(EmptyPictureSide, EmptyPictureSide) * ratio));
+    picture.setDevicePixelRatio(ratio);
+    m_noImageFound->setPixmap(picture);
+
     // The round add button floats over the list's bottom right corner.
     m_addCounterBtn->setStyleSheet(QStringLiteral(
         "QPushButton { background: #5b4cd6; color: white; border: none; border-radius: 25px;"
@@ -120,14 +123,14 @@ void HomeVC::getAllCounters()
 
 void HomeVC::reload()
 {
-    m_countersData.clear();
+    QList<MyEntity> records;
     const Result<QList<MyEntity>> fetched = CountdownStore(m_context ? m_context() : nullptr).fetchAll();
     if (!fetched) {
         qCWarning(lcCountdown).noquote() << QStringLiteral("Fetch error: ") + fetched.error().message;
     } else {
-        m_countersData = fetched.value();
-        std::reverse(m_countersData.begin(), m_countersData.end());
-        const bool empty = m_countersData.isEmpty();
+        records = fetched.value();
+        std::reverse(records.begin(), records.end());
+        const bool empty = records.isEmpty();
         m_noCountdownFoundLbl->setVisible(empty);
         m_noImageFound->setVisible(empty);
         m_collectionView->setVisible(!empty);
@@ -137,8 +140,8 @@ void HomeVC::reload()
     const std::optional<QDate> today = format.parse(format.format(m_clock.now().date()));
     bool invalid = !today;
     QList<CounterRow> rows;
-    rows.reserve(m_countersData.size());
-    for (const MyEntity &record : std::as_const(m_countersData)) {
+    rows.reserve(records.size());
+    for (const MyEntity &record : std::as_const(records)) {
         CounterRow row{record, record.name().value_or(QString()), record.date().value_or(QString()),
                        std::nullopt};
         if (const std::optional<QString> date = record.date()) {
@@ -171,9 +174,9 @@ void HomeVC::addCounterBtnPressed()
 
 void HomeVC::itemSelected(int row)
 {
-    if (row < 0 || row >= m_countersData.size())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    presentAddCountdown(m_countersData[row]);
+    presentAddCountdown(m_model->rows().at(row).record);
 }
 
 void HomeVC::presentAddCountdown(const std::optional<MyEntity> &record)

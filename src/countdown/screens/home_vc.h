@@ -41,7 +41,6 @@ public:
     QLabel *noImageFound() const { return m_noImageFound; }
     QPushButton *addCounterBtn() const { return m_addCounterBtn; }
     QListView *collectionView() const { return m_collectionView; }
-    const QList<MyEntity> &countersData() const { return m_countersData; }
     CounterListModel *model() const { return m_model; }
 
 protected:
@@ -54,7 +53,6 @@ private:
     ContextProvider m_context;
     const Clock &m_clock;
     CountdownDateFormat m_format;
-    QList<MyEntity> m_countersData;
 
     QLabel *m_noCountdownFoundLbl;
     QLabel *m_noImageFound;

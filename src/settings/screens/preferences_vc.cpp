@@ -1,7 +1,6 @@
 #include "preferences_vc.h"
 
 #include "ai/ai_connection_check.h"
-#include "ai/ai_service_settings.h"
 #include "catalog/asset_base.h"
 #include "platform/net/service_address.h"
 #include "platform/screens/sheet_bar.h"
@@ -138,22 +137,21 @@ void PreferencesVC::say(const QString &text, bool problem)
 QStringList PreferencesVC::problems() const
 {
     QStringList found;
-    const QString gateway = m_gatewayTF->text().trimmed();
-    if (!gateway.isEmpty()) {
-        if (const Result<QUrl> url = ServiceAddress::validate(gateway, AppSettings::ConfigUrl); !url)
+    // An empty address leaves its setting unset, which is always allowed.
+    const auto checkAddress = [&found](const QLineEdit *field, const auto &validate) {
+        const QString text = field->text().trimmed();
+        if (text.isEmpty())
+            return;
+        if (const Result<QUrl> url = validate(text); !url)
             found << url.error().message;
-    }
-    const QString chat = m_chatServiceTF->text().trimmed();
-    if (!chat.isEmpty()) {
-        if (const Result<QUrl> url = ServiceAddress::validate(chat, AppSettings::ChatServiceUrl);
-            !url)
-            found << url.error().message;
-    }
-    const QString content = m_contentServerTF->text().trimmed();
-    if (!content.isEmpty()) {
-        if (const Result<QUrl> url = AssetBase::validate(content); !url)
-            found << url.error().message;
-    }
+    };
+    checkAddress(m_gatewayTF, [](const QString &text) {
+        return ServiceAddress::validate(text, AppSettings::ConfigUrl);
+    });
+    checkAddress(m_chatServiceTF, [](const QString &text) {
+        return ServiceAddress::validate(text, AppSettings::ChatServiceUrl);
+    });
+    checkAddress(m_contentServerTF, &AssetBase::validate);
     if (!m_serviceKeyTF->text().isEmpty()) {
         if (const std::optional<Error> bad = ServiceKeyStore::validate(m_serviceKeyTF->text()))
             found << bad->message;

@@ -1,5 +1,6 @@
 #include "invitation_generator.h"
 
+#include "ai/ai_log.h"
 #include "ai/generation_answer.h"
 #include "ai/invitation_picture.h"
 #include "ai/text_request.h"
@@ -51,6 +52,12 @@ QString bodyText(const QByteArray &body)
 
 } // namespace
 
+void InvitationGenerator::Outcome::log() const
+{
+    for (const QString &line : consoleLines)
+        qCInfo(lcAi).noquote() << line;
+}
+
 QString InvitationGenerator::couldNotMakeMessage()
 {
     return QCoreApplication::translate("InvitationGenerator", CouldNotMake);
@@ -66,19 +73,12 @@ void InvitationGenerator::generate(const std::optional<QString> &apiUrl, const Q
 {
     if (!apiUrl)
         return finishLater(context, std::move(done), Outcome{Failure::NoAddress, {}, {}});
-    const QUrl url(apiUrl->trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+    Result<HttpRequest> request = TextRequest::formRequest(*apiUrl, prompt);
+    if (!request)
         return finishLater(context, std::move(done),
-                           failed({}, Failure::InvalidUrl, QStringLiteral("Invalid URL")));
-    HttpRequest request;
-    request.url = url;
-    request.method = "POST";
-    request.body = TextRequest::body(prompt);
-    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    request.timeoutMs = TimeoutMs;
-    request.maxBytes = MaxAnswerBytes;
-    m_http.send(request, context, [this, context, done = std::move(done)](
+                           failed({}, Failure::InvalidUrl, request.error().message));
+    request.value().maxBytes = MaxAnswerBytes;
+    m_http.send(*request, context, [this, context, done = std::move(done)](
                                       Result<HttpResponse> response) {
         if (!response)
             return done(failed({}, Failure::Transport,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/invitation_store.h"
+#include "ai/text_request.h"
 
 #include <QObject>
 #include <QString>
@@ -19,7 +20,7 @@ class HttpClient;
 // way, and carries the console lines of the way there for the caller to print.
 class InvitationGenerator {
 public:
-    static constexpr int TimeoutMs = 250000;
+    static constexpr int TimeoutMs = TextRequest::TimeoutMs;
     // An answer names a few addresses; a body far beyond that is refused rather than held.
     static constexpr qint64 MaxAnswerBytes = 1024 * 1024;
 
@@ -46,12 +47,13 @@ public:
         QStringList consoleLines;
         // The stored picture, on success.
         QString path;
+
+        // Prints the console lines to the AI log.
+        void log() const;
     };
     using Done = std::function<void(const Outcome &)>;
 
     InvitationGenerator(HttpClient &http, InvitationStore store);
-
-    const InvitationStore &store() const { return m_store; }
 
     // `done` runs once, later, and only while `context` lives; the generator must live as long
     // as the context.

@@ -25,7 +25,6 @@ public:
     // The name for a picture made at `time`; number 2 and up goes before the extension.
     static QString fileName(const QDateTime &time, int number = 1);
 
-    QString folder() const { return m_folder; }
     // The stored file's path.
     Result<QString> store(const QByteArray &bytes) const;
 

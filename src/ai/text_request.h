@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/http_client.h"
 #include "platform/system/result.h"
 
 #include <QByteArray>
@@ -9,8 +10,6 @@
 #include <functional>
 
 namespace velloria {
-
-class HttpClient;
 
 // The text request: one prompt posted as the form "prompt=<percent-encoded text>" to the text
 // service (the remote setting apiUrl); the whole answer body is the answer. A failure's message is
@@ -26,6 +25,10 @@ public:
     // "prompt=" and the prompt's UTF-8 bytes, each byte outside A-Z a-z 0-9 - . _ ~ as %XX, so
     // that "+", "&" and "=" reach a form decoder as they were typed.
     static QByteArray body(const QString &prompt);
+
+    // The form post of the prompt to apiUrl, or "Invalid URL" when it is not an http(s) address
+    // with a host. The caller sets how large an answer may be.
+    static Result<HttpRequest> formRequest(const QString &apiUrl, const QString &prompt);
 
     // `done` runs later, only while `context` lives.
     void send(const QString &apiUrl, const QString &prompt, QObject *context,

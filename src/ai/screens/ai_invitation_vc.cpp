@@ -1,8 +1,8 @@
 #include "ai_invitation_vc.h"
 
-#include "ai/ai_log.h"
 #include "ai/invitation_prompt.h"
 #include "ai/remote_config_manager.h"
+#include "ai/screens/input_alert.h"
 #include "ai/screens/save_vc.h"
 #include "platform/net/reachability.h"
 #include "platform/screens/navigation_controller.h"
@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -224,7 +223,7 @@ void AiInvitationVC::suggestMeBtnPressed()
 
 void AiInvitationVC::alert(const QString &title, const QString &message)
 {
-    m_services.alerts.present(this, Alert{title, message, {AlertAction{tr("OK")}}});
+    InputAlert::presentOk(m_services.alerts, this, title, message);
 }
 
 void AiInvitationVC::generateBtnPressed()
@@ -254,8 +253,7 @@ void AiInvitationVC::sendGenerationRequest(const QString &prompt)
 void AiInvitationVC::generated(const QString &prompt, const InvitationGenerator::Outcome &outcome)
 {
     ProgressOverlay::hide(this);
-    for (const QString &line : outcome.consoleLines)
-        qCInfo(lcAi).noquote() << line;
+    outcome.log();
     using Failure = InvitationGenerator::Failure;
     switch (outcome.failure) {
     case Failure::None: return showResult(prompt, outcome.path);

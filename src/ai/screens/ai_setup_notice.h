@@ -22,7 +22,6 @@ public:
     // Presents the alert over `screen` the first time only; "Open Preferences" presents the
     // storyboard's "PreferencesVC" from it.
     void presentOnce(Screen *screen);
-    bool wasPresented() const { return m_presented; }
 
 private:
     AlertPresenter &m_alerts;

@@ -5,7 +5,6 @@
 #include "ai/screens/input_alert.h"
 #include "ai/screens/response_vc.h"
 #include "ai/writing_instructions.h"
-#include "ui/keyboard_avoiding.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -62,9 +61,7 @@ void AiWishAssistantVC::viewDidLoad()
 bool AiWishAssistantVC::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_promptTV && event->type() == QEvent::FocusIn) {
-        KeyboardAvoiding::setPadding(FieldPadding);
-        KeyboardAvoiding::setAvoidingView(m_generatebtn);
-        KeyboardAvoiding::setPadding(0);
+        AssistantStyle::avoidKeyboard(m_generatebtn, FieldPadding);
     }
     return Screen::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "ai/ai_log.h"
 #include "ai/screens/assistant_style.h"
 #include "ai/screens/category_grid_view.h"
+#include "ai/screens/input_alert.h"
 #include "ai/screens/prompt_vc.h"
 #include "ai/writing_instructions.h"
 #include "platform/screens/navigation_controller.h"
@@ -10,7 +11,6 @@
 #include "platform/services/alert_presenter.h"
 #include "platform/system/blank_trimming.h"
 #include "platform/system/resources.h"
-#include "ui/keyboard_avoiding.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -81,7 +81,7 @@ void AiWriterAssistantVC::viewDidLoad()
         QStringLiteral("QFrame#promptView { background: white; border-radius: %1px;"
                        " border: 1px solid %2; }")
             .arg(PromptViewCornerRadius)
-            .arg(PromptViewBorder.name()));
+            .arg(AssistantStyle::PromptBorder.name()));
     // Each category's action holds the screen weakly: a record kept past it does nothing.
     const QPointer<AiWriterAssistantVC> self(this);
     m_categoriesData.clear();
@@ -100,9 +100,7 @@ void AiWriterAssistantVC::viewDidLoad()
 bool AiWriterAssistantVC::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_promptTV && event->type() == QEvent::FocusIn) {
-        KeyboardAvoiding::setPadding(FieldPadding);
-        KeyboardAvoiding::setAvoidingView(m_promptView);
-        KeyboardAvoiding::setPadding(0);
+        AssistantStyle::avoidKeyboard(m_promptView, FieldPadding);
     } else if (watched == m_sendButton && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);
         if (release->button() == Qt::LeftButton
@@ -142,8 +140,7 @@ void AiWriterAssistantVC::sendButtonTap()
 {
     const QString message = BlankTrimming::trimmed(m_promptTV->text());
     if (message.isEmpty()) {
-        m_alerts.present(this, Alert{QString(), tr("Write your message here"),
-                                     {AlertAction{tr("OK"), AlertAction::Style::Default, {}}}});
+        InputAlert::presentOk(m_alerts, this, QString(), tr("Write your message here"));
         return;
     }
     NavigationController *navigation = navigationController();

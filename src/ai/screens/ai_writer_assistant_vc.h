@@ -21,7 +21,6 @@ class AiWriterAssistantVC : public Screen {
 public:
     static constexpr int ItemHeight = 155;
     static constexpr int PromptViewCornerRadius = 8;
-    static inline const QColor PromptViewBorder = QColor::fromRgbF(0.7942f, 0.8063f, 0.8061f);
 
     // `alerts` must outlive the screen.
     explicit AiWriterAssistantVC(AlertPresenter &alerts, QWidget *parent = nullptr);

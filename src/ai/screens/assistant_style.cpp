@@ -1,5 +1,7 @@
 #include "assistant_style.h"
 
+#include "ui/keyboard_avoiding.h"
+
 #include <QCoreApplication>
 #include <QIcon>
 #include <QToolButton>
@@ -12,6 +14,13 @@ void fillBackground(QWidget *widget)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Background);
     widget->setPalette(palette);
+}
+
+void avoidKeyboard(QWidget *view, double padding)
+{
+    KeyboardAvoiding::setPadding(padding);
+    KeyboardAvoiding::setAvoidingView(view);
+    KeyboardAvoiding::setPadding(0);
 }
 
 QToolButton *backButton(QWidget *parent)

@@ -3,8 +3,10 @@
 #include "ai/ai_log.h"
 #include "ai/ai_service_settings.h"
 #include "ai/remote_config_manager.h"
+#include "ai/screens/assistant_style.h"
 #include "ai/screens/chat_bubble_layouts.h"
 #include "ai/screens/chat_list_model.h"
+#include "ai/screens/input_alert.h"
 #include "ai/screens/reciever_cell.h"
 #include "ai/screens/sender_cell.h"
 #include "platform/remote/chat_completion_client.h"
@@ -16,12 +18,9 @@
 #include "platform/services/share_sheet.h"
 #include "platform/system/blank_trimming.h"
 #include "platform/system/resources.h"
-#include "ui/keyboard_avoiding.h"
 
-#include <QClipboard>
 #include <QEasingCurve>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +39,6 @@ constexpr int SendButtonSide = 28;
 constexpr int RowSpacing = 5;
 // The bar keeps this far from the keyboard while the field is edited.
 constexpr double PromptPadding = 20;
-
-const QColor ScreenColor(0xf2, 0xf2, 0xf7);
 
 // The label's default font: the system's interface font at 17 points.
 QFont labelFont(QFont font)
@@ -79,10 +76,7 @@ const QList<ChatBotDataModal> &ChatAIVC::chatData() const
 
 void ChatAIVC::buildLayout()
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, ScreenColor);
-    setPalette(background);
+    AssistantStyle::fillBackground(this);
 
     m_collectionView->setObjectName(QStringLiteral("collectionView"));
     m_collectionView->setModel(m_model);
@@ -162,7 +156,7 @@ void ChatAIVC::viewDidLoad()
     m_promptView->setStyleSheet(
         QStringLiteral("#promptView { background: white; border-radius: 20px;"
                        " border: 1px solid %1; }")
-            .arg(QColor::fromRgbF(0.7942f, 0.8063f, 0.8061f).name()));
+            .arg(AssistantStyle::PromptBorder.name()));
 
     const QPointer<ChatAIVC> self(this);
     QMetaObject::invokeMethod(
@@ -181,8 +175,7 @@ void ChatAIVC::sendButtonTap()
 {
     const QString text = BlankTrimming::trimmed(m_promptTV->text());
     if (text.isEmpty()) {
-        m_services.alerts.present(
-            this, Alert{QString(), tr("Write your message here"), {AlertAction{tr("OK")}}});
+        InputAlert::presentOk(m_services.alerts, this, QString(), tr("Write your message here"));
         return;
     }
     // The field keeps the text until the answer's first piece arrives.
@@ -286,9 +279,7 @@ void ChatAIVC::handleTap()
 
 void ChatAIVC::copyMessage(const QString &text)
 {
-    QGuiApplication::clipboard()->setText(text);
-    m_services.alerts.present(this, Alert{tr("Copied!"), tr("Message successfully copied."),
-                                          {AlertAction{tr("OK")}}});
+    InputAlert::copy(m_services.alerts, this, text);
 }
 
 void ChatAIVC::shareMessage(const QString &text)
@@ -298,10 +289,7 @@ void ChatAIVC::shareMessage(const QString &text)
 
 void ChatAIVC::promptWillBeginEditing()
 {
-    // The padding is read when the avoiding view is set, so it stays in force for the bar.
-    KeyboardAvoiding::setPadding(PromptPadding);
-    KeyboardAvoiding::setAvoidingView(m_promptView);
-    KeyboardAvoiding::setPadding(0);
+    AssistantStyle::avoidKeyboard(m_promptView, PromptPadding);
 }
 
 bool ChatAIVC::eventFilter(QObject *watched, QEvent *event)

@@ -14,7 +14,6 @@ class CopyAndShareDelegate;
 class RecieverCell : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static inline const QString ReuseIdentifier = QStringLiteral("RecieverCell");
     static constexpr qreal CornerRadius = 15;
 
     static QColor bubbleColor();

@@ -3,7 +3,7 @@
 #include "ai/ai_log.h"
 #include "ai/remote_config_manager.h"
 #include "ai/screens/assistant_style.h"
-#include "ai/writing_instructions.h"
+#include "ai/screens/input_alert.h"
 #include "platform/screens/progress_overlay.h"
 #include "platform/screens/storyboard.h"
 #include "platform/services/alert_presenter.h"
@@ -11,11 +11,8 @@
 #include "platform/services/store_review.h"
 #include "platform/system/blank_trimming.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -151,10 +148,7 @@ void ResponseVC::copyTextbtnPressed()
     const QString text = BlankTrimming::trimmed(m_responseTV->toPlainText());
     if (text.isEmpty())
         return;
-    QGuiApplication::clipboard()->setText(text);
-    m_services.alerts.present(
-        this, Alert{tr("Copied!"), tr("Message successfully copied."),
-                    {AlertAction{tr("OK"), AlertAction::Style::Default, {}}}});
+    InputAlert::copy(m_services.alerts, this, text);
 }
 
 void ResponseVC::shareBtnPressed()

@@ -3,6 +3,7 @@
 #include "ai/ai_log.h"
 #include "ai/remote_config_manager.h"
 #include "ai/invitation_picture.h"
+#include "ai/screens/input_alert.h"
 #include "catalog/screens/template_editor.h"
 #include "platform/screens/fitted_image_view.h"
 #include "platform/screens/navigation_controller.h"
@@ -168,7 +169,7 @@ void SaveVC::addTextBtnPressed()
 
 void SaveVC::alert(const QString &title, const QString &message)
 {
-    m_services.alerts.present(this, Alert{title, message, {AlertAction{tr("OK")}}});
+    InputAlert::presentOk(m_services.alerts, this, title, message);
 }
 
 void SaveVC::regenerateBtnPressed()
@@ -188,8 +189,7 @@ void SaveVC::regenerateBtnPressed()
 void SaveVC::regenerated(const InvitationGenerator::Outcome &outcome)
 {
     ProgressOverlay::hide(this);
-    for (const QString &line : outcome.consoleLines)
-        qCInfo(lcAi).noquote() << line;
+    outcome.log();
     using Failure = InvitationGenerator::Failure;
     switch (outcome.failure) {
     case Failure::None:

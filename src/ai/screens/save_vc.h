@@ -4,7 +4,6 @@
 #include "ai/screens/generator_services.h"
 #include "platform/screens/screen.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include <optional>

@@ -11,8 +11,6 @@ class ChatBubbleLayouts;
 class SenderCell : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static inline const QString ReuseIdentifier = QStringLiteral("SenderCell");
-
     // `layouts` must outlive the cell.
     SenderCell(ChatBubbleLayouts &layouts, QObject *parent = nullptr);
 

@@ -1,13 +1,17 @@
-// Load on velloria-gateway, with the fake provider on loopback, bounded in time:
+// Load on velloria-gateway, with a provider and a load generator on loopback, bounded in time:
 //  - 500 concurrent streamed chats of 200 pieces each, straight to the provider and then through
 //    the gateway: all must complete; the time each piece took from the provider to the client
 //    (the provider stamps its send time into the piece) gives the gateway's added latency to
 //    the first piece (goal: p99 under 20 ms) and the gateway's peak memory (goal: under 150 MB);
 //  - /text against a provider that answers at once, next to the same chat call made straight to
 //    the provider: the gateway's overhead at the median (goal: under 1 ms).
+// The provider and the load generator each run on one thread with asynchronous sockets: with a
+// thread per stream they took more of the machine than the gateway did, and on a small machine
+// what was measured was their scheduling rather than the gateway.
 // Prints the figures and exits 1 when a stream did not complete.
-#include "fake_provider.h"
+#include "drip_provider.h"
 #include "gateway_process.h"
+#include "stream_load.h"
 
 #include <httplib.h>
 
@@ -17,15 +21,16 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
 #include <string>
 #include <sys/resource.h>
-#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using velloria::test::FakeProvider;
+using velloria::bench::DripProvider;
+using velloria::bench::StreamFigures;
+using velloria::bench::StreamLoad;
 using velloria::test::GatewayProcess;
 using Clock = std::chrono::steady_clock;
 
@@ -35,10 +40,8 @@ constexpr int kPieces = 200;
 constexpr auto kDrip = std::chrono::milliseconds(20);
 // Clients arrive over half a second rather than in one instant.
 constexpr auto kArrivalSpread = std::chrono::microseconds(1000);
+constexpr auto kStreamLimit = std::chrono::seconds(60);
 constexpr int kTextRequests = 2000;
-
-const std::string kQuestion =
-    R"({"model":"app","messages":[{"role":"user","content":"Tell a story"}],"stream":true})";
 
 double percentile(std::vector<double> values, double p)
 {
@@ -46,84 +49,6 @@ double percentile(std::vector<double> values, double p)
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, std::size_t(p / 100 * double(values.size())))];
-}
-
-struct StreamFigures {
-    int completed = 0;
-    std::vector<double> firstPieceMs;
-    std::vector<double> pieceMs;
-    double wallSeconds = 0;
-};
-
-// One streamed chat: the latency of every piece, and whether all came and the stream ended.
-httplib::Error streamOnce(int port, const httplib::Headers &headers, std::vector<double> &firstMs,
-                          std::vector<double> &pieceMs)
-{
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(60, 0);
-    client.set_tcp_nodelay(true);
-    httplib::Request request;
-    request.method = "POST";
-    request.path = "/v1/chat/completions";
-    request.headers = headers;
-    request.headers.emplace("Content-Type", "application/json");
-    request.body = kQuestion;
-    std::string received;
-    std::size_t scanned = 0;
-    int pieces = 0;
-    request.content_receiver = [&](const char *data, std::size_t length, std::uint64_t, std::uint64_t) {
-        const auto now = std::chrono::nanoseconds(Clock::now().time_since_epoch()).count();
-        received.append(data, length);
-        constexpr std::string_view marker = "\"content\":\"";
-        std::size_t at;
-        while ((at = received.find(marker, scanned)) != std::string::npos) {
-            const std::size_t bar = received.find('|', at);
-            if (bar == std::string::npos)
-                break;
-            const long long sent = std::stoll(received.substr(at + marker.size(), bar - at - marker.size()));
-            const double ms = double(now - sent) / 1e6;
-            (pieces++ == 0 ? firstMs : pieceMs).push_back(ms);
-            scanned = bar;
-        }
-        return true;
-    };
-    const httplib::Result result = client.send(request);
-    if (!result)
-        return result.error();
-    return result->status == 200 && pieces == kPieces && received.find("data: [DONE]") != std::string::npos
-               ? httplib::Error::Success
-               : httplib::Error::Unknown;
-}
-
-StreamFigures runStreams(int port, const httplib::Headers &headers)
-{
-    StreamFigures figures;
-    std::vector<std::vector<double>> first(kStreams), rest(kStreams);
-    std::vector<httplib::Error> errors(kStreams);
-    std::vector<std::thread> clients;
-    const auto start = Clock::now() + std::chrono::milliseconds(200);
-    for (int i = 0; i < kStreams; ++i) {
-        clients.emplace_back([&, i] {
-            std::this_thread::sleep_until(start + i * kArrivalSpread);
-            errors[i] = streamOnce(port, headers, first[i], rest[i]);
-        });
-    }
-    for (std::thread &t : clients)
-        t.join();
-    const int completed = int(std::count(errors.begin(), errors.end(), httplib::Error::Success));
-    for (const httplib::Error error : errors) {
-        if (error != httplib::Error::Success) {
-            std::printf("  a stream failed: %s\n", httplib::to_string(error).c_str());
-            break;
-        }
-    }
-    figures.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    figures.completed = completed;
-    for (int i = 0; i < kStreams; ++i) {
-        figures.firstPieceMs.insert(figures.firstPieceMs.end(), first[i].begin(), first[i].end());
-        figures.pieceMs.insert(figures.pieceMs.end(), rest[i].begin(), rest[i].end());
-    }
-    return figures;
 }
 
 std::vector<double> timeRequests(int port, const std::string &path, const httplib::Headers &headers,
@@ -175,7 +100,9 @@ void report(const char *what, const StreamFigures &f)
     std::printf("%-8s %d/%d streams complete in %.1f s; first piece p50 %.2f ms p99 %.2f ms; "
                 "other pieces p50 %.2f ms p99 %.2f ms\n",
                 what, f.completed, kStreams, f.wallSeconds, percentile(f.firstPieceMs, 50),
-                percentile(f.firstPieceMs, 99), percentile(f.pieceMs, 50), percentile(f.pieceMs, 99));
+                percentile(f.firstPieceMs, 99), percentile(f.otherPieceMs, 50), percentile(f.otherPieceMs, 99));
+    if (!f.firstFailure.empty())
+        std::printf("  a stream failed: %s\n", f.firstFailure.c_str());
 }
 
 } // namespace
@@ -187,12 +114,9 @@ int main()
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
-    FakeProvider provider(kStreams + 20);
-    provider.setPieces(std::vector<std::string>(kPieces, " word"));
-    provider.setDrip(kDrip);
-    provider.setStampPieces(true);
+    DripProvider provider(kPieces, kDrip);
     if (!provider.start()) {
-        std::fprintf(stderr, "the fake provider did not start\n");
+        std::fprintf(stderr, "the provider did not start\n");
         return 1;
     }
     GatewayProcess gateway(VELLORIA_GATEWAY_PATH, provider.baseUrl());
@@ -207,15 +131,20 @@ int main()
 
     std::printf("%d concurrent streamed chats of %d pieces, one every %lld ms\n", kStreams, kPieces,
                 static_cast<long long>(kDrip.count()));
-    const StreamFigures direct = runStreams(provider.port(), {});
+    const double ownBefore = cpuSeconds(getpid());
+    const StreamFigures direct = StreamLoad(provider.port(), {}).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
     report("direct", direct);
-    const double cpuBefore = cpuSeconds(gateway.pid());
-    const StreamFigures through =
-        runStreams(gateway.port(), {{"Authorization", std::string("Bearer ") + GatewayProcess::kServiceKey}});
-    const double cpuUsed = cpuSeconds(gateway.pid()) - cpuBefore;
+    const double ownDirect = cpuSeconds(getpid()) - ownBefore;
+    const double gatewayBefore = cpuSeconds(gateway.pid());
+    const StreamFigures through = StreamLoad(gateway.port(), std::string("Bearer ") + GatewayProcess::kServiceKey)
+                                      .run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+    const double gatewayUsed = cpuSeconds(gateway.pid()) - gatewayBefore;
+    const double ownThrough = cpuSeconds(getpid()) - ownBefore - ownDirect;
     report("gateway", through);
-    std::printf("gateway's processor time for the streams: %.2f s (%.1f us a piece)\n", cpuUsed,
-                cpuUsed * 1e6 / (double(kStreams) * kPieces));
+    const double pieces = double(kStreams) * kPieces;
+    std::printf("processor time: gateway %.2f s (%.1f us a piece); provider and load generator %.2f s "
+                "straight, %.2f s through the gateway\n",
+                gatewayUsed, gatewayUsed * 1e6 / pieces, ownDirect, ownThrough);
     std::printf("gateway's added latency to the first piece: p50 %.2f ms, p99 %.2f ms (goal: p99 < 20 ms)\n",
                 percentile(through.firstPieceMs, 50) - percentile(direct.firstPieceMs, 50),
                 percentile(through.firstPieceMs, 99) - percentile(direct.firstPieceMs, 99));
@@ -223,9 +152,6 @@ int main()
     std::printf("gateway's peak memory: %.1f MB (%.1f MB idle) (goal: < 150 MB)\n", peakKb / 1024.0,
                 idleKb / 1024.0);
 
-    provider.setDrip(std::chrono::milliseconds(0));
-    provider.setStampPieces(false);
-    provider.setPieces({"Dear friends"});
     const std::vector<double> straight = timeRequests(
         provider.port(), "/v1/chat/completions", {},
         R"({"model":"m","messages":[{"role":"user","content":"hi"}],"max_tokens":1500})", "application/json");

@@ -1,15 +1,18 @@
 #include "upstream_client.h"
 
-#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 namespace velloria::gateway {
 
 struct UpstreamClient::Transfer {
+    UpstreamClient *client = nullptr;
     std::uint64_t id = 0;
     UpstreamRequest request;
     std::shared_ptr<DataHandler> onData;
@@ -24,6 +27,8 @@ struct UpstreamClient::Transfer {
     bool tooLarge = false;
     std::size_t received = 0;
     std::string body;
+    // Streamed data read in this round of curl's, not yet handed on.
+    std::string pending;
 
     ~Transfer()
     {
@@ -33,21 +38,9 @@ struct UpstreamClient::Transfer {
     }
 };
 
-// A socket of curl's, watched by Asio without being owned: curl opens and closes it.
-struct UpstreamClient::Socket {
-    Socket(const boost::asio::any_io_executor &executor, int fd) : descriptor(executor, fd), fd(fd) {}
-
-    boost::asio::posix::stream_descriptor descriptor;
-    int fd;
-    // What curl wants to hear about (CURL_POLL_IN / CURL_POLL_OUT).
-    int wanted = 0;
-    bool reading = false;
-    bool writing = false;
-    bool gone = false;
-};
-
 UpstreamClient::UpstreamClient(boost::asio::any_io_executor executor)
-    : m_executor(std::move(executor)), m_multi(curl_multi_init()), m_timer(m_executor)
+    : m_executor(std::move(executor)), m_multi(curl_multi_init()), m_timer(m_executor),
+      m_readySet(m_executor, epoll_create1(EPOLL_CLOEXEC))
 {
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &UpstreamClient::onSocket);
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
@@ -61,16 +54,13 @@ UpstreamClient::~UpstreamClient()
         curl_multi_remove_handle(m_multi, transfer->easy);
     m_transfers.clear();
     curl_multi_cleanup(m_multi);
-    for (auto &[fd, socket] : m_sockets) {
-        socket->gone = true;
-        socket->descriptor.release();
-    }
 }
 
 std::uint64_t UpstreamClient::start(UpstreamRequest request, DataHandler onData, DoneHandler onDone)
 {
     auto transfer = std::make_unique<Transfer>();
     Transfer &t = *transfer;
+    t.client = this;
     t.id = m_nextId++;
     t.request = std::move(request);
     t.onData = std::make_shared<DataHandler>(std::move(onData));
@@ -144,10 +134,11 @@ std::size_t UpstreamClient::onWrite(char *data, std::size_t size, std::size_t co
     }
     t.received += length;
     if (t.streaming) {
-        // Posted, not called: a handler may cancel, which curl forbids inside its callbacks.
-        boost::asio::post(t.executor, [handler = t.onData, bytes = std::string(data, length)]() mutable {
-            (*handler)(std::move(bytes));
-        });
+        // Handed on once curl has returned: a handler may cancel, which curl forbids inside its
+        // callbacks.
+        if (t.pending.empty())
+            t.client->m_arrived.push_back(t.id);
+        t.pending.append(data, length);
     } else {
         t.body.append(data, length);
     }
@@ -157,18 +148,10 @@ std::size_t UpstreamClient::onWrite(char *data, std::size_t size, std::size_t co
 int UpstreamClient::onSocket(void *, int fd, int what, void *self, void *)
 {
     auto &client = *static_cast<UpstreamClient *>(self);
-    if (what == CURL_POLL_REMOVE) {
+    if (what == CURL_POLL_REMOVE)
         client.forget(fd);
-        return 0;
-    }
-    std::shared_ptr<Socket> &socket = client.m_sockets[fd];
-    if (!socket)
-        socket = std::make_shared<Socket>(client.m_executor, fd);
-    socket->wanted = what;
-    if (what & CURL_POLL_IN)
-        client.watch(socket, false);
-    if (what & CURL_POLL_OUT)
-        client.watch(socket, true);
+    else
+        client.watch(fd, what);
     return 0;
 }
 
@@ -177,12 +160,22 @@ int UpstreamClient::onTimer(void *, long timeoutMs, void *self)
     auto &client = *static_cast<UpstreamClient *>(self);
     if (timeoutMs < 0) {
         client.m_timer.cancel();
+        client.m_timerArmed = false;
         return 0;
     }
-    client.m_timer.expires_after(std::chrono::milliseconds(timeoutMs));
+    // curl moves its deadline later with nearly every piece. Firing before it only costs curl a
+    // look at its clock, while moving the timer costs a system call each time, so an earlier
+    // deadline already set is kept.
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (client.m_timerArmed && client.m_timer.expiry() <= due)
+        return 0;
+    client.m_timer.expires_at(due);
+    client.m_timerArmed = true;
     client.m_timer.async_wait([&client](boost::system::error_code error) {
-        if (!error)
-            client.act(CURL_SOCKET_TIMEOUT, 0);
+        if (error)
+            return;
+        client.m_timerArmed = false;
+        client.act(CURL_SOCKET_TIMEOUT, 0);
     });
     return 0;
 }
@@ -193,41 +186,100 @@ int UpstreamClient::onClose(void *self, int fd)
     return ::close(fd);
 }
 
-void UpstreamClient::forget(int fd)
+void UpstreamClient::watch(int fd, int what)
 {
-    const auto found = m_sockets.find(fd);
-    if (found == m_sockets.end())
+    const std::uint32_t events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    const auto [found, added] = m_sockets.try_emplace(fd);
+    Watched &watched = found->second;
+    if (!added && watched.events == events)
         return;
-    found->second->gone = true;
-    // Stops watching without closing: the descriptor is curl's.
-    found->second->descriptor.release();
-    m_sockets.erase(found);
+    if (added)
+        watched.serial = m_nextSerial++;
+    watched.events = events;
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = std::uint64_t(watched.serial) << 32 | std::uint32_t(fd);
+    const int set = m_readySet.native_handle();
+    if (epoll_ctl(set, added ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &event) != 0 && errno == EEXIST)
+        epoll_ctl(set, EPOLL_CTL_MOD, fd, &event);
+    awaitReady();
 }
 
-void UpstreamClient::watch(const std::shared_ptr<Socket> &socket, bool forWriting)
+void UpstreamClient::forget(int fd)
 {
-    bool &pending = forWriting ? socket->writing : socket->reading;
-    if (pending)
+    if (m_sockets.erase(fd) != 0)
+        epoll_ctl(m_readySet.native_handle(), EPOLL_CTL_DEL, fd, nullptr);
+}
+
+void UpstreamClient::awaitReady()
+{
+    if (m_awaiting)
         return;
-    pending = true;
-    using Wait = boost::asio::posix::stream_descriptor::wait_type;
-    socket->descriptor.async_wait(forWriting ? Wait::wait_write : Wait::wait_read,
-                                  [this, socket, forWriting](boost::system::error_code error) {
-                                      (forWriting ? socket->writing : socket->reading) = false;
-                                      const int interest = forWriting ? CURL_POLL_OUT : CURL_POLL_IN;
-                                      if (error || socket->gone || !(socket->wanted & interest))
-                                          return;
-                                      act(socket->fd, forWriting ? CURL_CSELECT_OUT : CURL_CSELECT_IN);
-                                      if (!socket->gone && (socket->wanted & interest))
-                                          watch(socket, forWriting);
-                                  });
+    m_awaiting = true;
+    m_readySet.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                          [this](boost::system::error_code error) {
+                              // Aborted when the client is destroyed: `this` is gone then.
+                              if (error)
+                                  return;
+                              m_awaiting = false;
+                              onReady();
+                          });
+}
+
+void UpstreamClient::onReady()
+{
+    epoll_event events[256];
+    const int count = epoll_wait(m_readySet.native_handle(), events, std::size(events), 0);
+    for (int i = 0; i < count; ++i) {
+        const int fd = int(std::uint32_t(events[i].data.u64));
+        const auto found = m_sockets.find(fd);
+        // Closed, or closed and reopened, by an earlier action of this round.
+        if (found == m_sockets.end() || found->second.serial != events[i].data.u64 >> 32)
+            continue;
+        const std::uint32_t ready = events[i].events;
+        int flags = 0;
+        if (ready & (EPOLLIN | EPOLLHUP))
+            flags |= CURL_CSELECT_IN;
+        if (ready & EPOLLOUT)
+            flags |= CURL_CSELECT_OUT;
+        if (ready & EPOLLERR)
+            flags |= CURL_CSELECT_ERR;
+        int running = 0;
+        curl_multi_socket_action(m_multi, fd, flags, &running);
+    }
+    afterAction();
+    // The set is level-triggered: what was left ready, beyond the batch, shows at once again.
+    if (!m_sockets.empty())
+        awaitReady();
 }
 
 void UpstreamClient::act(int fd, int events)
 {
     int running = 0;
     curl_multi_socket_action(m_multi, fd, events, &running);
+    afterAction();
+}
+
+void UpstreamClient::afterAction()
+{
+    deliver();
     collectFinished();
+}
+
+void UpstreamClient::deliver()
+{
+    m_delivering.swap(m_arrived);
+    for (const std::uint64_t id : m_delivering) {
+        const auto found = m_transfers.find(id);
+        if (found == m_transfers.end())
+            continue;
+        std::string bytes = std::move(found->second->pending);
+        found->second->pending.clear();
+        // Kept alive through the call: the handler may cancel its own transfer.
+        const std::shared_ptr<DataHandler> handler = found->second->onData;
+        (*handler)(std::move(bytes));
+    }
+    m_delivering.clear();
 }
 
 void UpstreamClient::collectFinished()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include <cstdint>
@@ -43,7 +44,8 @@ struct UpstreamResult {
 // Calls the provider over HTTP(S) with libcurl (certificates checked). The curl multi handle is
 // driven by the Asio loop itself (socket readiness and a timer), so a long stream costs no
 // thread and a piece is handed on without changing threads. Use it on the executor's thread
-// only; handlers are posted there, data in order and before the end.
+// only. Data is handed on in order, as soon as curl has returned from reading it; the end is
+// posted, after the last data.
 class UpstreamClient {
 public:
     using DataHandler = std::function<void(std::string bytes)>;
@@ -61,11 +63,20 @@ public:
 
 private:
     struct Transfer;
-    struct Socket;
+    // A socket of curl's in the readiness set: `serial` tells it from a later socket that gets
+    // the same descriptor number.
+    struct Watched {
+        std::uint32_t serial = 0;
+        std::uint32_t events = 0;
+    };
 
     void act(int socket, int events);
-    void watch(const std::shared_ptr<Socket> &socket, bool forWriting);
+    void watch(int socket, int what);
     void forget(int socket);
+    void awaitReady();
+    void onReady();
+    void afterAction();
+    void deliver();
     void collectFinished();
     void finish(Transfer &transfer, int code);
     void release(Transfer &transfer);
@@ -77,8 +88,18 @@ private:
     boost::asio::any_io_executor m_executor;
     void *m_multi;
     boost::asio::steady_timer m_timer;
-    std::unordered_map<int, std::shared_ptr<Socket>> m_sockets;
+    bool m_timerArmed = false;
+    // curl's sockets sit in a readiness set of their own, registered once and changed only when
+    // curl's interest does; the Asio loop waits on the set as a whole. Waiting on each socket through
+    // Asio instead rearms it with a system call for every piece that arrives.
+    boost::asio::posix::stream_descriptor m_readySet;
+    bool m_awaiting = false;
+    std::unordered_map<int, Watched> m_sockets;
+    std::uint32_t m_nextSerial = 1;
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
+    // Transfers with data waiting to be handed on, and the list being handed on.
+    std::vector<std::uint64_t> m_arrived;
+    std::vector<std::uint64_t> m_delivering;
     std::uint64_t m_nextId = 1;
 };
 

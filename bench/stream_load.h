@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace velloria::bench {
+
+struct StreamFigures {
+    int completed = 0;
+    // How long each piece took from its send stamp to its arrival here.
+    std::vector<double> firstPieceMs;
+    std::vector<double> otherPieceMs;
+    double wallSeconds = 0;
+    // Why the first stream that failed did.
+    std::string firstFailure;
+};
+
+// A load generator of concurrent streamed chats on one thread with asynchronous sockets, so that
+// its own cost per piece stays small beside what it measures. Each client arrives `arrivalSpread`
+// after the one before, posts one streamed chat request to 127.0.0.1:port and reads the answer to
+// its end. A stream is complete when the status is 200, `pieces` stamped pieces came (see
+// DripProvider) and the stream ended with [DONE] and the last chunk. Streams still running at
+// `limit` count as failed.
+class StreamLoad {
+public:
+    StreamLoad(int port, std::string authorization);
+
+    StreamFigures run(int streams, int pieces, std::chrono::microseconds arrivalSpread,
+                      std::chrono::seconds limit);
+
+private:
+    int m_port;
+    std::string m_authorization;
+};
+
+} // namespace velloria::bench

@@ -148,6 +148,10 @@ int main()
     std::printf("gateway's added latency to the first piece: p50 %.2f ms, p99 %.2f ms (goal: p99 < 20 ms)\n",
                 percentile(through.firstPieceMs, 50) - percentile(direct.firstPieceMs, 50),
                 percentile(through.firstPieceMs, 99) - percentile(direct.firstPieceMs, 99));
+    std::printf("from the request to the first piece: straight p50 %.2f ms p99 %.2f ms, through the gateway "
+                "p50 %.2f ms p99 %.2f ms\n",
+                percentile(direct.firstPieceFromRequestMs, 50), percentile(direct.firstPieceFromRequestMs, 99),
+                percentile(through.firstPieceFromRequestMs, 50), percentile(through.firstPieceFromRequestMs, 99));
     const long peakKb = peakMemoryKb(gateway.pid());
     std::printf("gateway's peak memory: %.1f MB (%.1f MB idle) (goal: < 150 MB)\n", peakKb / 1024.0,
                 idleKb / 1024.0);

@@ -46,7 +46,12 @@ struct Client {
             if (bar == std::string::npos)
                 break;
             const long long sent = std::stoll(received.substr(at + marker.size(), bar - at - marker.size()));
-            (got++ == 0 ? figures.firstPieceMs : figures.otherPieceMs).push_back(double(now - sent) / 1e6);
+            if (got++ == 0) {
+                figures.firstPieceMs.push_back(double(now - sent) / 1e6);
+                figures.firstPieceFromRequestMs.push_back(double(now - requested) / 1e6);
+            } else {
+                figures.otherPieceMs.push_back(double(now - sent) / 1e6);
+            }
             scanned = bar;
         }
         // What is scanned is done with; keeping it would grow the buffer with every piece.
@@ -83,6 +88,7 @@ struct Client {
     bool statusSeen = false;
     int got = 0;
     bool finished = false;
+    long long requested = 0;
 };
 
 void readOn(const std::shared_ptr<Client> &client)
@@ -128,6 +134,7 @@ StreamFigures StreamLoad::run(int streams, int pieces, std::chrono::microseconds
         client->request = request;
         client->arrival.expires_at(start + i * arrivalSpread);
         client->arrival.async_wait([client, server](boost::system::error_code) {
+            client->requested = std::chrono::nanoseconds(Clock::now().time_since_epoch()).count();
             client->socket.async_connect(server, [client](boost::system::error_code error) {
                 if (error) {
                     client->fail("connect: " + error.message());

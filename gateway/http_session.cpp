@@ -6,6 +6,7 @@
 #include "upstream_answer.h"
 
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
@@ -84,6 +85,36 @@ void HttpSession::readRequest()
     m_parser->body_limit(kMaxBodyBytes);
     m_parser->header_limit(kMaxHeaderBytes);
     m_stream.expires_after(kReadTimeout);
+    http::async_read_header(m_stream, m_buffer, *m_parser,
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                self->onHeader(error);
+                            });
+}
+
+void HttpSession::onHeader(beast::error_code error)
+{
+    if (error || m_parser->is_done()) {
+        onRead(error);
+        return;
+    }
+    // A client that waits to be asked for its body (curl does for larger bodies) would otherwise
+    // wait a second or more before sending it.
+    if (beast::iequals(m_parser->get()[http::field::expect], "100-continue")) {
+        static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        net::async_write(m_stream, net::buffer(kContinue),
+                         [self = shared_from_this()](beast::error_code error, std::size_t) {
+                             if (error)
+                                 self->onRead(error);
+                             else
+                                 self->readBody();
+                         });
+        return;
+    }
+    readBody();
+}
+
+void HttpSession::readBody()
+{
     http::async_read(m_stream, m_buffer, *m_parser,
                      [self = shared_from_this()](beast::error_code error, std::size_t) {
                          self->onRead(error);

@@ -28,8 +28,9 @@ struct SessionRegistry {
     std::string clientAddressHeader;
 };
 
-// One client connection: reads requests (bodies over 64 KB refused with 413), hands each to
-// the gateway, and writes its answer whole or as a chunked stream.
+// One client connection: reads requests (bodies over 64 KB refused with 413, "Expect:
+// 100-continue" answered), hands each to the gateway, and writes its answer whole or as a
+// chunked stream.
 class HttpSession : public Exchange, public std::enable_shared_from_this<HttpSession> {
 public:
     static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
@@ -54,6 +55,8 @@ private:
     enum class State { Reading, Handling, Streaming, Finishing, Closed };
 
     void readRequest();
+    void onHeader(boost::beast::error_code error);
+    void readBody();
     void onRead(boost::beast::error_code error);
     void refuse(unsigned status, const std::string &message);
     std::string head(unsigned status, const std::string &contentType, const HeaderList &headers,

@@ -65,6 +65,25 @@ TEST_F(GatewayEndpoints, TextSendsOnePromptAndAnswersPlainText)
     EXPECT_EQ(messages[0].at("content").as_string(), "1+1 & caf\xc3\xa9 \xf0\x9f\x8e\x89");
 }
 
+TEST_F(GatewayEndpoints, AsksForTheBodyOfAClientThatExpectsToBeAsked)
+{
+    provider.setPieces({"Dear friends"});
+    startGateway();
+    const std::string body = "prompt=" + std::string(2000, 'a');
+    RawConnection connection(gateway->port());
+    connection.send("POST /text HTTP/1.1\r\nHost: x\r\nConnection: close\r\nExpect: 100-continue\r\n"
+                    "Content-Length: "
+                    + std::to_string(body.size()) + "\r\n\r\n");
+    ASSERT_TRUE(connection.readUntil("\r\n\r\n")) << "nothing came before the body was sent";
+    EXPECT_EQ(connection.received(), "HTTP/1.1 100 Continue\r\n\r\n");
+
+    connection.send(body);
+    connection.readUntil({});
+    const std::string answer = connection.received().substr(25);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "Dear friends");
+}
+
 TEST_F(GatewayEndpoints, GenerateStoresTheCheckedPictureAndServesIt)
 {
     using Answer = FakeProvider::ImageAnswer;

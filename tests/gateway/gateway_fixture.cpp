@@ -11,40 +11,59 @@ namespace velloria::test {
 
 namespace json = boost::json;
 
-std::string rawExchange(int port, const std::string &bytes, int timeoutMs)
+RawConnection::RawConnection(int port) : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(std::uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        close(fd);
-        return {};
+    if (connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        close(m_fd);
+        m_fd = -1;
     }
+}
+
+RawConnection::~RawConnection()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+void RawConnection::send(const std::string &bytes)
+{
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    while (m_fd >= 0 && sent < bytes.size()) {
+        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)
             break;
         sent += std::size_t(n);
     }
-    std::string answer;
+}
+
+bool RawConnection::readUntil(const std::string &text, int timeoutMs)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
+    while (m_fd >= 0 && (text.empty() || m_received.find(text) == std::string::npos)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0)
-            break;
+            return false;
         char buffer[4096];
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
         if (n <= 0)
-            break;
-        answer.append(buffer, std::size_t(n));
+            return false;
+        m_received.append(buffer, std::size_t(n));
     }
-    close(fd);
-    return answer;
+    return m_fd >= 0;
+}
+
+std::string rawExchange(int port, const std::string &bytes, int timeoutMs)
+{
+    RawConnection connection(port);
+    connection.send(bytes);
+    connection.readUntil({}, timeoutMs);
+    return connection.received();
 }
 
 int unusedLoopbackPort()

@@ -44,6 +44,25 @@ protected:
     std::unique_ptr<GatewayProcess> gateway;
 };
 
+// A plain TCP connection to 127.0.0.1, for exchanges in steps and for bytes no HTTP client sends.
+class RawConnection {
+public:
+    explicit RawConnection(int port);
+    ~RawConnection();
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    void send(const std::string &bytes);
+    // Reads until what has come contains `text` (true), or the connection closes or the time-out
+    // passes (false). An empty `text` reads until the close.
+    bool readUntil(const std::string &text, int timeoutMs = 10000);
+    const std::string &received() const { return m_received; }
+
+private:
+    int m_fd = -1;
+    std::string m_received;
+};
+
 // Sends these bytes as they are and returns all that comes back until the gateway closes the
 // connection (or the time-out passes).
 std::string rawExchange(int port, const std::string &bytes, int timeoutMs = 10000);

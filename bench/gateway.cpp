@@ -145,13 +145,24 @@ int main()
     std::printf("processor time: gateway %.2f s (%.1f us a piece); provider and load generator %.2f s "
                 "straight, %.2f s through the gateway\n",
                 gatewayUsed, gatewayUsed * 1e6 / pieces, ownDirect, ownThrough);
-    std::printf("gateway's added latency to the first piece: p50 %.2f ms, p99 %.2f ms (goal: p99 < 20 ms)\n",
-                percentile(through.firstPieceMs, 50) - percentile(direct.firstPieceMs, 50),
-                percentile(through.firstPieceMs, 99) - percentile(direct.firstPieceMs, 99));
-    std::printf("from the request to the first piece: straight p50 %.2f ms p99 %.2f ms, through the gateway "
-                "p50 %.2f ms p99 %.2f ms\n",
-                percentile(direct.firstPieceFromRequestMs, 50), percentile(direct.firstPieceFromRequestMs, 99),
-                percentile(through.firstPieceFromRequestMs, 50), percentile(through.firstPieceFromRequestMs, 99));
+    // Whole latencies through the gateway, not differences of percentiles: the straight run's
+    // figures are the floor of the loopback hops, and a stray straight outlier made a difference
+    // of p99s meaningless.
+    std::printf("gateway's added latency to the first piece, the whole way from the provider's send to "
+                "the client: p50 %.2f ms, p99 %.2f ms (goal: p99 < 20 ms; straight p50 %.2f ms, p99 %.2f ms)\n",
+                percentile(through.firstPieceMs, 50), percentile(through.firstPieceMs, 99),
+                percentile(direct.firstPieceMs, 50), percentile(direct.firstPieceMs, 99));
+    const auto lessPause = [](std::vector<double> ms) {
+        for (double &m : ms)
+            m -= double(kDrip.count());
+        return ms;
+    };
+    const std::vector<double> directRequest = lessPause(direct.firstPieceFromRequestMs);
+    const std::vector<double> throughRequest = lessPause(through.firstPieceFromRequestMs);
+    std::printf("from connecting to the first piece, less the provider's %lld ms pause: straight p50 %.2f ms "
+                "p99 %.2f ms, through the gateway p50 %.2f ms p99 %.2f ms\n",
+                static_cast<long long>(kDrip.count()), percentile(directRequest, 50), percentile(directRequest, 99),
+                percentile(throughRequest, 50), percentile(throughRequest, 99));
     const long peakKb = peakMemoryKb(gateway.pid());
     std::printf("gateway's peak memory: %.1f MB (%.1f MB idle) (goal: < 150 MB)\n", peakKb / 1024.0,
                 idleKb / 1024.0);

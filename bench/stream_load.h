@@ -11,8 +11,9 @@ struct StreamFigures {
     // How long each piece took from its send stamp to its arrival here.
     std::vector<double> firstPieceMs;
     std::vector<double> otherPieceMs;
-    // From the client's connecting to its first piece: the provider's pause before the first
-    // piece, plus, through the gateway, its handling of the request and its call upstream.
+    // From the client's connecting to its first piece: the connection, the provider's pause
+    // before the first piece, and through the gateway its handling of the request and its call
+    // upstream.
     std::vector<double> firstPieceFromRequestMs;
     double wallSeconds = 0;
     // Why the first stream that failed did.

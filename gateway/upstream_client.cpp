@@ -160,24 +160,35 @@ int UpstreamClient::onTimer(void *, long timeoutMs, void *self)
     auto &client = *static_cast<UpstreamClient *>(self);
     if (timeoutMs < 0) {
         client.m_timer.cancel();
-        client.m_timerArmed = false;
+        client.m_curlDue.reset();
         return 0;
     }
-    // curl moves its deadline later with nearly every piece. Firing before it only costs curl a
-    // look at its clock, while moving the timer costs a system call each time, so an earlier
-    // deadline already set is kept.
+    // curl moves its deadline later with nearly every piece, and moving the timer costs a system
+    // call. So a timer already set to go off sooner stays; when it goes off before curl's
+    // deadline it is set again for that deadline, since curl does not say the same deadline twice.
     const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    if (client.m_timerArmed && client.m_timer.expiry() <= due)
+    const bool armed = client.m_curlDue.has_value();
+    client.m_curlDue = due;
+    if (armed && client.m_timer.expiry() <= due)
         return 0;
-    client.m_timer.expires_at(due);
-    client.m_timerArmed = true;
-    client.m_timer.async_wait([&client](boost::system::error_code error) {
-        if (error)
-            return;
-        client.m_timerArmed = false;
-        client.act(CURL_SOCKET_TIMEOUT, 0);
-    });
+    client.armTimer(due);
     return 0;
+}
+
+void UpstreamClient::armTimer(std::chrono::steady_clock::time_point at)
+{
+    m_timer.expires_at(at);
+    m_timer.async_wait([this](boost::system::error_code error) {
+        // Aborted when the timer is moved, and when the client is destroyed (`this` is gone then).
+        if (error || !m_curlDue)
+            return;
+        if (*m_curlDue > std::chrono::steady_clock::now()) {
+            armTimer(*m_curlDue);
+            return;
+        }
+        m_curlDue.reset();
+        act(CURL_SOCKET_TIMEOUT, 0);
+    });
 }
 
 int UpstreamClient::onClose(void *self, int fd)
@@ -228,7 +239,7 @@ void UpstreamClient::awaitReady()
 
 void UpstreamClient::onReady()
 {
-    epoll_event events[256];
+    epoll_event events[64];
     const int count = epoll_wait(m_readySet.native_handle(), events, std::size(events), 0);
     for (int i = 0; i < count; ++i) {
         const int fd = int(std::uint32_t(events[i].data.u64));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,7 @@ private:
     };
 
     void act(int socket, int events);
+    void armTimer(std::chrono::steady_clock::time_point at);
     void watch(int socket, int what);
     void forget(int socket);
     void awaitReady();
@@ -88,7 +90,8 @@ private:
     boost::asio::any_io_executor m_executor;
     void *m_multi;
     boost::asio::steady_timer m_timer;
-    bool m_timerArmed = false;
+    // When curl last asked to be called, while that call is still due.
+    std::optional<std::chrono::steady_clock::time_point> m_curlDue;
     // curl's sockets sit in a readiness set of their own, registered once and changed only when
     // curl's interest does; the Asio loop waits on the set as a whole. Waiting on each socket through
     // Asio instead rearms it with a system call for every piece that arrives.

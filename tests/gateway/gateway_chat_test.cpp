@@ -103,6 +103,23 @@ TEST_F(GatewayChat, PassesTheStreamOnPieceByPiece)
     EXPECT_EQ(provider.requests().at(0).authorization, std::string("Bearer ") + GatewayProcess::kProviderKey);
 }
 
+TEST_F(GatewayChat, AStreamThatFallsSilentAfterItsFirstPiecesIsCut)
+{
+    // Pieces move the provider's deadline later again and again before it falls silent: the
+    // silence must still end the stream once it lasts the configured time.
+    provider.setPieces(std::vector<std::string>(10, "word "));
+    provider.setStepped(true);
+    provider.releasePieces(3);
+    startGateway([](GatewayProcess &g) { g.set("upstream", "timeout_s", "1"); });
+    auto c = client();
+    const auto started = std::chrono::steady_clock::now();
+    const StreamResult answer = postStreamed(c, serviceKey(), kStreamedQuestion, [](const std::string &) {});
+    EXPECT_FALSE(answer.complete);
+    EXPECT_EQ(streamedContents(answer.body).size(), 3u);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    provider.releasePieces(10);
+}
+
 TEST_F(GatewayChat, SigtermLetsARunningStreamFinishAndTakesNoNewRequests)
 {
     provider.setStepped(true);

@@ -126,15 +126,17 @@ void DripProvider::read(const std::shared_ptr<Connection> &connection)
             return;
         }
         c.received.append(c.buffer.data(), length);
-        const std::size_t headEnd = c.received.find("\r\n\r\n");
-        if (headEnd != std::string::npos) {
+        for (;;) {
+            const std::size_t headEnd = c.received.find("\r\n\r\n");
+            if (headEnd == std::string::npos)
+                break;
             const std::size_t bodyStart = headEnd + 4;
             const std::size_t bodyLength = contentLength(std::string_view(c.received).substr(0, headEnd));
-            if (c.received.size() - bodyStart >= bodyLength) {
-                const std::string body = c.received.substr(bodyStart, bodyLength);
-                c.received.erase(0, bodyStart + bodyLength);
-                answer(connection, body);
-            }
+            if (c.received.size() - bodyStart < bodyLength)
+                break;
+            const std::string body = c.received.substr(bodyStart, bodyLength);
+            c.received.erase(0, bodyStart + bodyLength);
+            answer(connection, body);
         }
         read(connection);
     });

@@ -3,6 +3,8 @@
 //    the gateway: all must complete; the time each piece took from the provider to the client
 //    (the provider stamps its send time into the piece) gives the gateway's added latency to
 //    the first piece (goal: p99 under 20 ms) and the gateway's peak memory (goal: under 150 MB);
+//    the time from each client's connecting to its first piece shows what the request's way
+//    through the gateway and upstream adds besides;
 //  - /text against a provider that answers at once, next to the same chat call made straight to
 //    the provider: the gateway's overhead at the median (goal: under 1 ms).
 // The provider and the load generator each run on one thread with asynchronous sockets: with a

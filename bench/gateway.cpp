@@ -1,6 +1,6 @@
 // Load on velloria-gateway, with a provider and a load generator on loopback, bounded in time:
 //  - 500 concurrent streamed chats of 200 pieces each, straight to the provider and then through
-//    the gateway: all must complete; the time each piece took from the provider to the client
+//    the gateway, in five rounds: all must complete; the time each piece took from the provider to the client
 //    (the provider stamps its send time into the piece) gives the gateway's added latency to
 //    the first piece (goal: p99 under 20 ms) and the gateway's peak memory (goal: under 150 MB);
 //    the time from each client's connecting to its first piece shows what the request's way
@@ -43,6 +43,9 @@ constexpr auto kDrip = std::chrono::milliseconds(20);
 // Clients arrive over half a second rather than in one instant.
 constexpr auto kArrivalSpread = std::chrono::microseconds(1000);
 constexpr auto kStreamLimit = std::chrono::seconds(60);
+// A p99 over 500 first pieces moves with any pause of the machine's own during the half second
+// of arrivals, so the streams run several rounds and the median round is the figure.
+constexpr int kRounds = 5;
 constexpr int kTextRequests = 2000;
 
 double percentile(std::vector<double> values, double p)
@@ -99,12 +102,12 @@ long peakMemoryKb(pid_t pid)
 
 void report(const char *what, const StreamFigures &f)
 {
-    std::printf("%-8s %d/%d streams complete in %.1f s; first piece p50 %.2f ms p99 %.2f ms; "
+    std::printf("  %-8s %d/%d streams complete in %.1f s; first piece p50 %.2f ms p99 %.2f ms; "
                 "other pieces p50 %.2f ms p99 %.2f ms\n",
                 what, f.completed, kStreams, f.wallSeconds, percentile(f.firstPieceMs, 50),
                 percentile(f.firstPieceMs, 99), percentile(f.otherPieceMs, 50), percentile(f.otherPieceMs, 99));
     if (!f.firstFailure.empty())
-        std::printf("  a stream failed: %s\n", f.firstFailure.c_str());
+        std::printf("    a stream failed: %s\n", f.firstFailure.c_str());
 }
 
 } // namespace
@@ -131,40 +134,62 @@ int main()
     }
     const long idleKb = peakMemoryKb(gateway.pid());
 
-    std::printf("%d concurrent streamed chats of %d pieces, one every %lld ms\n", kStreams, kPieces,
-                static_cast<long long>(kDrip.count()));
-    const double ownBefore = cpuSeconds(getpid());
-    const StreamFigures direct = StreamLoad(provider.port(), {}).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
-    report("direct", direct);
-    const double ownDirect = cpuSeconds(getpid()) - ownBefore;
-    const double gatewayBefore = cpuSeconds(gateway.pid());
-    const StreamFigures through = StreamLoad(gateway.port(), std::string("Bearer ") + GatewayProcess::kServiceKey)
-                                      .run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
-    const double gatewayUsed = cpuSeconds(gateway.pid()) - gatewayBefore;
-    const double ownThrough = cpuSeconds(getpid()) - ownBefore - ownDirect;
-    report("gateway", through);
-    const double pieces = double(kStreams) * kPieces;
-    std::printf("processor time: gateway %.2f s (%.1f us a piece); provider and load generator %.2f s "
-                "straight, %.2f s through the gateway\n",
-                gatewayUsed, gatewayUsed * 1e6 / pieces, ownDirect, ownThrough);
-    // Whole latencies through the gateway, not differences of percentiles: the straight run's
-    // figures are the floor of the loopback hops, and a stray straight outlier made a difference
-    // of p99s meaningless.
-    std::printf("gateway's added latency to the first piece, the whole way from the provider's send to "
-                "the client: p50 %.2f ms, p99 %.2f ms (goal: p99 < 20 ms; straight p50 %.2f ms, p99 %.2f ms)\n",
-                percentile(through.firstPieceMs, 50), percentile(through.firstPieceMs, 99),
-                percentile(direct.firstPieceMs, 50), percentile(direct.firstPieceMs, 99));
+    std::printf("%d concurrent streamed chats of %d pieces, one every %lld ms; %d rounds, each straight to "
+                "the provider and then through the gateway\n",
+                kStreams, kPieces, static_cast<long long>(kDrip.count()), kRounds);
     const auto lessPause = [](std::vector<double> ms) {
         for (double &m : ms)
             m -= double(kDrip.count());
         return ms;
     };
-    const std::vector<double> directRequest = lessPause(direct.firstPieceFromRequestMs);
-    const std::vector<double> throughRequest = lessPause(through.firstPieceFromRequestMs);
-    std::printf("from connecting to the first piece, less the provider's %lld ms pause: straight p50 %.2f ms "
-                "p99 %.2f ms, through the gateway p50 %.2f ms p99 %.2f ms\n",
-                static_cast<long long>(kDrip.count()), percentile(directRequest, 50), percentile(directRequest, 99),
-                percentile(throughRequest, 50), percentile(throughRequest, 99));
+    bool allComplete = true;
+    std::vector<double> pieceP99s, requestP99s;
+    for (int round = 1; round <= kRounds; ++round) {
+        std::printf("round %d\n", round);
+        const double ownBefore = cpuSeconds(getpid());
+        const StreamFigures direct =
+            StreamLoad(provider.port(), {}).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+        report("direct", direct);
+        const double ownDirect = cpuSeconds(getpid()) - ownBefore;
+        const double gatewayBefore = cpuSeconds(gateway.pid());
+        const StreamFigures through =
+            StreamLoad(gateway.port(), std::string("Bearer ") + GatewayProcess::kServiceKey)
+                .run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+        const double gatewayUsed = cpuSeconds(gateway.pid()) - gatewayBefore;
+        const double ownThrough = cpuSeconds(getpid()) - ownBefore - ownDirect;
+        report("gateway", through);
+        allComplete = allComplete && direct.completed == kStreams && through.completed == kStreams;
+        const double pieces = double(kStreams) * kPieces;
+        std::printf("  processor time: gateway %.2f s (%.1f us a piece); provider and load generator %.2f s "
+                    "straight, %.2f s through the gateway\n",
+                    gatewayUsed, gatewayUsed * 1e6 / pieces, ownDirect, ownThrough);
+        const std::vector<double> directRequest = lessPause(direct.firstPieceFromRequestMs);
+        const std::vector<double> throughRequest = lessPause(through.firstPieceFromRequestMs);
+        std::printf("  from connecting to the first piece, less the provider's %lld ms pause: through the "
+                    "gateway p50 %.2f ms p99 %.2f ms; straight p50 %.2f ms p99 %.2f ms\n",
+                    static_cast<long long>(kDrip.count()), percentile(throughRequest, 50),
+                    percentile(throughRequest, 99), percentile(directRequest, 50), percentile(directRequest, 99));
+        pieceP99s.push_back(percentile(through.firstPieceMs, 99));
+        requestP99s.push_back(percentile(throughRequest, 99));
+    }
+    const auto list = [](const std::vector<double> &values) {
+        std::string text;
+        for (const double v : values) {
+            char figure[32];
+            std::snprintf(figure, sizeof figure, "%s%.2f", text.empty() ? "" : ", ", v);
+            text += figure;
+        }
+        return text;
+    };
+    // Whole latencies through the gateway, not differences of percentiles: the straight rounds'
+    // figures are the floor of the loopback hops, and a stray straight outlier made a difference
+    // of p99s meaningless.
+    std::printf("gateway's added latency to the first piece (provider's send to client), p99 of each round: "
+                "%s ms; median %.2f ms (goal: p99 < 20 ms)\n",
+                list(pieceP99s).c_str(), percentile(pieceP99s, 50));
+    std::printf("from connecting to the first piece through the gateway, less the pause, p99 of each round: "
+                "%s ms; median %.2f ms\n",
+                list(requestP99s).c_str(), percentile(requestP99s, 50));
     const long peakKb = peakMemoryKb(gateway.pid());
     std::printf("gateway's peak memory: %.1f MB (%.1f MB idle) (goal: < 150 MB)\n", peakKb / 1024.0,
                 idleKb / 1024.0);
@@ -179,8 +204,5 @@ int main()
                 percentile(text, 50) - percentile(straight, 50));
 
     gateway.stop();
-    return direct.completed == kStreams && through.completed == kStreams
-                   && text.size() == std::size_t(kTextRequests)
-               ? 0
-               : 1;
+    return allComplete && text.size() == std::size_t(kTextRequests) ? 0 : 1;
 }

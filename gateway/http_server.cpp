@@ -9,6 +9,14 @@ namespace velloria::gateway {
 namespace net = boost::asio;
 using net::ip::tcp;
 
+namespace {
+
+// How many waiting connections one turn of the loop takes at most, so that a flood of new
+// connections cannot hold up the answers already running.
+constexpr int kAcceptBurst = 64;
+
+} // namespace
+
 HttpServer::HttpServer(net::io_context &io, std::string clientAddressHeader)
     : m_io(io), m_acceptor(io), m_retry(io), m_registry(std::make_shared<SessionRegistry>())
 {
@@ -32,6 +40,10 @@ Result<tcp::endpoint> HttpServer::listen(const HostPort &address)
         m_acceptor.bind(endpoint, error);
     if (!error)
         m_acceptor.listen(net::socket_base::max_listen_connections, error);
+    // For draining the queue of waiting connections in accept(); asynchronous accepts are not
+    // affected.
+    if (!error)
+        m_acceptor.non_blocking(true, error);
     if (error)
         return Failure::failure("cannot listen on " + address.host + ":" + std::to_string(address.port)
                                 + ": " + error.message());
@@ -58,11 +70,26 @@ void HttpServer::accept()
             });
             return;
         }
-        boost::system::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<HttpSession>(std::move(socket), *m_handler, m_registry)->start();
+        serve(std::move(socket));
+        // Each asynchronous accept completes on a later turn of the loop, after everything else
+        // that is ready. Under load a turn takes milliseconds and clients arrive faster than
+        // one a turn, so the connections already waiting are taken now.
+        for (int taken = 0; taken < kAcceptBurst; ++taken) {
+            tcp::socket waiting(m_io);
+            m_acceptor.accept(waiting, error);
+            if (error)
+                break;
+            serve(std::move(waiting));
+        }
         accept();
     });
+}
+
+void HttpServer::serve(tcp::socket socket)
+{
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    std::make_shared<HttpSession>(std::move(socket), *m_handler, m_registry)->start();
 }
 
 void HttpServer::shutdown()

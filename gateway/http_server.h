@@ -29,6 +29,7 @@ public:
 
 private:
     void accept();
+    void serve(boost::asio::ip::tcp::socket socket);
 
     boost::asio::io_context &m_io;
     boost::asio::ip::tcp::acceptor m_acceptor;

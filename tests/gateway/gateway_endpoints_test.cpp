@@ -84,6 +84,23 @@ TEST_F(GatewayEndpoints, AsksForTheBodyOfAClientThatExpectsToBeAsked)
     EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "Dear friends");
 }
 
+TEST_F(GatewayEndpoints, AnswersEveryClientOfABurst)
+{
+    startGateway();
+    // Connected before the gateway gets to them, so several wait in its queue at once.
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < 200; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(gateway->port()));
+        clients.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    }
+    int answered = 0;
+    for (const auto &client : clients) {
+        client->readUntil({});
+        answered += client->received().rfind("HTTP/1.1 200 OK\r\n", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(answered, 200);
+}
+
 TEST_F(GatewayEndpoints, GenerateStoresTheCheckedPictureAndServesIt)
 {
     using Answer = FakeProvider::ImageAnswer;

@@ -1,5 +1,7 @@
 #include "drip_provider.h"
 
+#include "chat_answers.h"
+
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
@@ -23,13 +25,6 @@ std::string chunk(const std::string &payload)
     char size[20];
     std::snprintf(size, sizeof size, "%zx\r\n", payload.size());
     return size + payload + "\r\n";
-}
-
-std::string event(const std::string &delta, const char *finishReason)
-{
-    return "data: {\"id\":\"chatcmpl-drip\",\"object\":\"chat.completion.chunk\",\"created\":0,"
-           "\"model\":\"drip-model\",\"choices\":[{\"index\":0,\"delta\":"
-           + delta + ",\"finish_reason\":" + finishReason + "}]}\n\n";
 }
 
 // The value of Content-Length in a request head, 0 when there is none.
@@ -145,10 +140,7 @@ void DripProvider::read(const std::shared_ptr<Connection> &connection)
 void DripProvider::answer(const std::shared_ptr<Connection> &connection, const std::string &body)
 {
     if (!asksForStream(body)) {
-        const std::string json =
-            "{\"id\":\"chatcmpl-drip\",\"object\":\"chat.completion\",\"created\":0,\"model\":\"drip-model\","
-            "\"choices\":[{\"index\":0,\"message\":{\"role\":\"assistant\",\"content\":\"Dear friends\"},"
-            "\"finish_reason\":\"stop\"}]}";
+        const std::string json = test::chatCompletion("Dear friends");
         send(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                              + std::to_string(json.size()) + "\r\n\r\n" + json);
         return;
@@ -190,13 +182,13 @@ void DripProvider::tick()
         Connection &c = *connection;
         if (c.open && c.due <= now) {
             if (c.next == m_pieces) {
-                send(connection, chunk(event("{}", "\"stop\"") + "data: [DONE]\n\n") + "0\r\n\r\n");
+                send(connection, chunk(test::chatStreamEnd()) + "0\r\n\r\n");
                 c.next = -1;
             } else {
                 const long long stamp = std::chrono::nanoseconds(Clock::now().time_since_epoch()).count();
                 const std::string role = c.next == 0 ? "\"role\":\"assistant\"," : "";
-                send(connection, chunk(event("{" + role + "\"content\":\"" + std::to_string(stamp) + "| word\"}",
-                                             "null")));
+                const std::string delta = "{" + role + "\"content\":\"" + std::to_string(stamp) + "| word\"}";
+                send(connection, chunk(test::chatChunkEvent(delta, "null")));
                 ++c.next;
                 c.due += m_interval;
             }

@@ -6,10 +6,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
-#include <algorithm>
 #include <array>
-#include <functional>
 #include <memory>
+#include <utility>
 
 namespace velloria::bench {
 
@@ -22,8 +21,10 @@ const std::string kQuestion =
     R"({"model":"app","messages":[{"role":"user","content":"Tell a story"}],"stream":true})";
 
 struct Client {
-    Client(boost::asio::io_context &io, StreamFigures &figures, int pieces)
-        : socket(io), arrival(io), figures(figures), expected(pieces)
+    Client(boost::asio::io_context &io, StreamFigures &figures, int pieces, const std::string &request,
+           int &running, boost::asio::steady_timer &deadline)
+        : socket(io), arrival(io), figures(figures), expected(pieces), request(request), running(running),
+          deadline(deadline)
     {
     }
 
@@ -63,7 +64,7 @@ struct Client {
         if (got != expected)
             return fail(std::to_string(got) + " pieces");
         ++figures.completed;
-        finished = true;
+        end();
         return true;
     }
 
@@ -73,16 +74,28 @@ struct Client {
             figures.firstFailure = why;
         boost::system::error_code ignored;
         socket.close(ignored);
-        finished = true;
+        end();
         return true;
+    }
+
+    // Once the last client is done, the deadline is the only work left: it is cancelled then, so
+    // that the loop returns.
+    void end()
+    {
+        if (std::exchange(finished, true))
+            return;
+        if (--running == 0)
+            deadline.cancel();
     }
 
     tcp::socket socket;
     boost::asio::steady_timer arrival;
     StreamFigures &figures;
     const int expected;
+    const std::string &request;
+    int &running;
+    boost::asio::steady_timer &deadline;
     std::array<char, 16384> buffer;
-    std::string request;
     std::string received;
     std::size_t scanned = 0;
     bool statusSeen = false;
@@ -128,10 +141,10 @@ StreamFigures StreamLoad::run(int streams, int pieces, std::chrono::microseconds
     request += "\r\n" + kQuestion;
 
     const Clock::time_point start = Clock::now() + std::chrono::milliseconds(200);
-    std::vector<std::shared_ptr<Client>> clients;
+    boost::asio::steady_timer deadline(io);
+    int running = streams;
     for (int i = 0; i < streams; ++i) {
-        auto client = std::make_shared<Client>(io, figures, pieces);
-        client->request = request;
+        auto client = std::make_shared<Client>(io, figures, pieces, request, running, deadline);
         client->arrival.expires_at(start + i * arrivalSpread);
         client->arrival.async_wait([client, server](boost::system::error_code) {
             client->requested = std::chrono::nanoseconds(Clock::now().time_since_epoch()).count();
@@ -150,9 +163,7 @@ StreamFigures StreamLoad::run(int streams, int pieces, std::chrono::microseconds
                                          });
             });
         });
-        clients.push_back(std::move(client));
     }
-    boost::asio::steady_timer deadline(io);
     deadline.expires_at(start + limit);
     deadline.async_wait([&](boost::system::error_code error) {
         if (error)
@@ -161,23 +172,6 @@ StreamFigures StreamLoad::run(int streams, int pieces, std::chrono::microseconds
             figures.firstFailure = "still running after " + std::to_string(limit.count()) + " s";
         io.stop();
     });
-    // Once every client is done, the deadline is the only work left: it is cancelled then, so
-    // that run() returns.
-    boost::asio::steady_timer watch(io);
-    std::function<void()> check = [&] {
-        const bool running =
-            std::any_of(clients.begin(), clients.end(), [](const auto &c) { return !c->finished; });
-        if (!running) {
-            deadline.cancel();
-            return;
-        }
-        watch.expires_after(std::chrono::milliseconds(10));
-        watch.async_wait([&](boost::system::error_code error) {
-            if (!error)
-                check();
-        });
-    };
-    check();
     io.run();
     figures.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return figures;

@@ -1,5 +1,6 @@
 #include "fake_provider.h"
 
+#include "chat_answers.h"
 #include "loopback_listen.h"
 
 #include <httplib.h>
@@ -84,27 +85,6 @@ std::string gradientPng(int side)
            + pngChunk("IDAT", packed) + pngChunk("IEND", {});
 }
 
-std::string jsonString(const std::string &text)
-{
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string base64(const std::string &bytes)
 {
     static const char alphabet[] =
@@ -124,13 +104,6 @@ std::string base64(const std::string &bytes)
         out += {alphabet[v >> 18], alphabet[v >> 12 & 63], alphabet[v >> 6 & 63], '='};
     }
     return out;
-}
-
-std::string chunkEvent(const std::string &delta, const char *finishReason)
-{
-    return "data: {\"id\":\"chatcmpl-fake\",\"object\":\"chat.completion.chunk\",\"created\":0,"
-           "\"model\":\"fake-model\",\"choices\":[{\"index\":0,\"delta\":"
-           + delta + ",\"finish_reason\":" + finishReason + "}]}\n\n";
 }
 
 } // namespace
@@ -327,13 +300,7 @@ void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
         std::string text;
         for (const std::string &piece : s.pieces)
             text += piece;
-        res.set_content("{\"id\":\"chatcmpl-fake\",\"object\":\"chat.completion\",\"created\":0,"
-                        "\"model\":\"fake-model\",\"choices\":[{\"index\":0,\"message\":{\"role\":"
-                        "\"assistant\",\"content\":"
-                            + jsonString(text)
-                            + "},\"finish_reason\":\"stop\"}],\"usage\":{\"prompt_tokens\":1,"
-                              "\"completion_tokens\":1,\"total_tokens\":2}}",
-                        "application/json");
+        res.set_content(chatCompletion(text), "application/json");
         return;
     }
     auto next = std::make_shared<int>(0);
@@ -345,7 +312,7 @@ void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
             if (index == s.cutAfter)
                 return false;
             if (index == count) {
-                const std::string end = chunkEvent("{}", "\"stop\"") + "data: [DONE]\n\n";
+                const std::string end = chatStreamEnd();
                 sink.write(end.data(), end.size());
                 sink.done();
                 return true;
@@ -363,7 +330,7 @@ void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
                 piece = std::to_string(std::chrono::nanoseconds(now).count()) + "|" + piece;
             }
-            out += chunkEvent("{" + role + "\"content\":" + jsonString(piece) + "}", "null");
+            out += chatChunkEvent("{" + role + "\"content\":" + jsonString(piece) + "}", "null");
             const bool written = sink.write(out.data(), out.size());
             std::lock_guard lock(m_mutex);
             ++(written ? m_piecesSent : m_abandoned);

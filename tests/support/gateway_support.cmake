@@ -5,6 +5,7 @@ find_package(Threads REQUIRED)
 pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(ZLIB REQUIRED)
 add_library(velloria_gateway_support STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/chat_answers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fake_provider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gateway_process.cpp
     ${CMAKE_CURRENT_LIST_DIR}/loopback_listen.cpp

@@ -22,10 +22,10 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,8 @@ using test::waitUntil;
 
 void click(CategoryGridView *grid, int row)
 {
-    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &event);
-    }
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, 0)).center());
 }
 
 // The Writer tab as the app lays it down, over a storyboard that makes the screens it opens.
@@ -220,13 +215,7 @@ TEST_F(AssistantScreens, TheMessageBarRefusesBlanksAndPushesTheChatWithTheTrimme
     EXPECT_EQ(navigation->topScreen(), assistants);
 
     writer->promptTV()->setText(QStringLiteral("\t Plan a\nsurprise party  "));
-    const QPoint centre = writer->sendButton()->rect().center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, centre, writer->sendButton()->mapToGlobal(centre), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(writer->sendButton(), &event);
-    }
+    QTest::mouseClick(writer->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return qobject_cast<ChatStandIn *>(navigation->topScreen()); }));
     EXPECT_EQ(qobject_cast<ChatStandIn *>(navigation->topScreen())->question,
               QStringLiteral("Plan a\nsurprise party"));

@@ -21,14 +21,6 @@ QImage drawn(const BubbleTextLayout &layout)
     return image;
 }
 
-QString repeated(const QString &text, int times)
-{
-    QString out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 // Laid out piece by piece, as an answer streams in, a text wraps and draws exactly as it does
 // laid out whole: only its last lines are laid out again, and those are all that can change.
 TEST(BubbleTextLayoutTest, APieceByPieceLayoutMatchesTheWholeOne)
@@ -37,14 +29,14 @@ TEST(BubbleTextLayoutTest, APieceByPieceLayoutMatchesTheWholeOne)
         const char *name;
         QString text;
     } texts[] = {
-        {"prose", repeated(QStringLiteral("Happy birthday to the kindest friend I know! "), 60)},
+        {"prose", QStringLiteral("Happy birthday to the kindest friend I know! ").repeated(60)},
         {"words longer than a line",
-         repeated(QStringLiteral("Supercalifragilisticexpialidocious") + QString(40, u'o')
-                      + QStringLiteral(" ok "),
-                  12)},
+         QString(QStringLiteral("Supercalifragilisticexpialidocious") + QString(40, u'o')
+                 + QStringLiteral(" ok "))
+             .repeated(12)},
         {"line breaks and blank lines",
-         repeated(QStringLiteral("Dear Anna,\n\nSee you at eight.  \nLove\n"), 25)},
-        {"punctuation after blanks", repeated(QStringLiteral("Wait for it ! ( yes ) - no ; "), 40)},
+         QStringLiteral("Dear Anna,\n\nSee you at eight.  \nLove\n").repeated(25)},
+        {"punctuation after blanks", QStringLiteral("Wait for it ! ( yes ) - no ; ").repeated(40)},
     };
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(17);

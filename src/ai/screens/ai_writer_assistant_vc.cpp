@@ -46,11 +46,6 @@ AiWriterAssistantVC::AiWriterAssistantVC(AlertPresenter &alerts, QWidget *parent
     m_promptTV->setFrame(false);
     m_promptTV->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; font-size: 15px; color: #1c1c1e; }"));
-    const qreal ratio = devicePixelRatioF();
-    QPixmap send = QPixmap::fromImage(
-        Resources::image(QStringLiteral("icons/send"), QSize(SendSide, SendSide) * ratio));
-    send.setDevicePixelRatio(ratio);
-    m_sendButton->setPixmap(send);
     m_sendButton->setFixedSize(SendSide, SendSide);
     m_sendButton->setCursor(Qt::PointingHandCursor);
     m_sendButton->setToolTip(tr("Send"));
@@ -77,6 +72,13 @@ AiWriterAssistantVC::AiWriterAssistantVC(AlertPresenter &alerts, QWidget *parent
 void AiWriterAssistantVC::viewDidLoad()
 {
     navigationItem()->setTitle(tr("Ai Writer"));
+    // Drawn here rather than at construction: the tab is built at start-up and may never be
+    // opened.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap send = QPixmap::fromImage(
+        Resources::image(QStringLiteral("icons/send"), QSize(SendSide, SendSide) * ratio));
+    send.setDevicePixelRatio(ratio);
+    m_sendButton->setPixmap(send);
     m_promptView->setStyleSheet(
         QStringLiteral("QFrame#promptView { background: white; border-radius: %1px;"
                        " border: 1px solid %2; }")
@@ -84,7 +86,6 @@ void AiWriterAssistantVC::viewDidLoad()
             .arg(AssistantStyle::PromptBorder.name()));
     // Each category's action holds the screen weakly: a record kept past it does nothing.
     const QPointer<AiWriterAssistantVC> self(this);
-    m_categoriesData.clear();
     QList<CategoryGridView::Item> items;
     for (AiWriterCategories category : WritingInstructions::writerCategories()) {
         category.selectionCallBack = [self, heading = category.title, prompt = category.prompt] {

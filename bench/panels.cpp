@@ -29,11 +29,10 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include <optional>
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 using namespace velloria;
 
@@ -162,6 +161,20 @@ std::optional<qint64> openBackgroundPanel(const QString &base, const QString &ca
     return filled ? std::optional<qint64>(elapsed) : std::nullopt;
 }
 
+// Times openBackgroundPanel() once per iteration, stopping with an error when it fails.
+void timeOpeningBackgroundPanel(benchmark::State &state, const QString &base,
+                                const QString &cacheDir)
+{
+    for (auto _ : state) {
+        const std::optional<qint64> elapsed = openBackgroundPanel(base, cacheDir);
+        if (!elapsed) {
+            state.SkipWithError("the thumbnails did not all load");
+            return;
+        }
+        state.SetIterationTime(*elapsed / 1e9);
+    }
+}
+
 // The first time ever: every picture is decoded from its file.
 void BM_OpenBackgroundPanelFirstTime(benchmark::State &state)
 {
@@ -170,14 +183,7 @@ void BM_OpenBackgroundPanelFirstTime(benchmark::State &state)
         state.SkipWithError("no content tree next to the benchmark");
         return;
     }
-    for (auto _ : state) {
-        const std::optional<qint64> elapsed = openBackgroundPanel(base, {});
-        if (!elapsed) {
-            state.SkipWithError("the thumbnails did not all load");
-            return;
-        }
-        state.SetIterationTime(*elapsed / 1e9);
-    }
+    timeOpeningBackgroundPanel(state, base, {});
 }
 BENCHMARK(BM_OpenBackgroundPanelFirstTime)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -190,14 +196,7 @@ void BM_OpenBackgroundPanel(benchmark::State &state)
         state.SkipWithError("no content tree next to the benchmark, or it did not load");
         return;
     }
-    for (auto _ : state) {
-        const std::optional<qint64> elapsed = openBackgroundPanel(base, cache.path());
-        if (!elapsed) {
-            state.SkipWithError("the thumbnails did not all load");
-            return;
-        }
-        state.SetIterationTime(*elapsed / 1e9);
-    }
+    timeOpeningBackgroundPanel(state, base, cache.path());
 }
 BENCHMARK(BM_OpenBackgroundPanel)->Unit(benchmark::kMillisecond)->UseManualTime();
 

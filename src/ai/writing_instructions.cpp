@@ -20,8 +20,8 @@ AiWriterCategories writer(const char *title, const char *message, const char *pr
                               {}};
 }
 
-Categories wish(const char *title, const char *iconName, const char *message,
-                    const char *lead, const char *tail)
+Categories wish(const char *title, const char *iconName, const char *message, const char *lead,
+                const char *tail)
 {
     return Categories{QString::fromUtf8(title), QString::fromUtf8(message),
                       QString::fromUtf8(iconName), QString::fromUtf8(lead),
@@ -78,27 +78,27 @@ const QList<Categories> &WritingInstructions::wishOccasions()
 {
     static const QList<Categories> occasions{
         wish("Birthday", "BirthdayMessage",
-                 "Get personalized birthdays wishes for your loved ones.",
-                 "Generate a birthday wish message for ", ""),
+             "Get personalized birthdays wishes for your loved ones.",
+             "Generate a birthday wish message for ", ""),
         wish("Wedding", "Wedding", "Elevate weddings with personalized blessings.",
-                 "Generate a wedding invitation message for my ", " wedding"),
+             "Generate a wedding invitation message for my ", " wedding"),
         wish("Anniversary", "Anniversary", "Cherish anniversaries with personalized love.",
-                 "Generate an anniversary invitation message for my ",
-                 " anniversary celebration. "),
+             "Generate an anniversary invitation message for my ",
+             " anniversary celebration. "),
         wish("Thankyou", "Thankyou", "With heartfelt thanks, express your gratitude.",
-                 "Generate a thank you message for my", ""),
+             "Generate a thank you message for my", ""),
         wish("Graduation", "Graduation",
-                 "Send Personalized graduation wishes for their big day.",
-                 "Generate a graduation wish message for my ", ""),
+             "Send Personalized graduation wishes for their big day.",
+             "Generate a graduation wish message for my ", ""),
         wish("Baby Shower", "Baby Shower",
-                 "Shower love with personalized wishes for the baby.",
-                 "Create a baby shower wish for my close ", " who is going to be a new parent."),
+             "Shower love with personalized wishes for the baby.",
+             "Create a baby shower wish for my close ", " who is going to be a new parent."),
         wish("Housewarming", "Housewarming", "Warm their new home with personalized wishes.",
-                 "Generate a housewarming wish message for my ",
-                 " who just moved into a new home."),
+             "Generate a housewarming wish message for my ",
+             " who just moved into a new home."),
         wish("Sympathy", "Sympathy",
-                 "Write heartfelt support with personalized sympathy wishes.",
-                 "Create a sympathy message for my ", " who is going through a challenging time."),
+             "Write heartfelt support with personalized sympathy wishes.",
+             "Create a sympathy message for my ", " who is going through a challenging time."),
     };
     return occasions;
 }

@@ -27,7 +27,6 @@ public:
     static std::optional<AiWriterCategories> writerCategory(const QString &title);
     static std::optional<Categories> wishOccasion(const QString &title);
 
-
     // The prompt screen's instruction: `prefix` directly followed by the trimmed text. Refused when
     // that text is empty or still the placeholder.
     static Result<QString> forPrompt(const QString &prefix, const QString &text);

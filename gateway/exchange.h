@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@ struct GatewayRequest {
     std::string authorization;
     // The client's address: the connection's, or the one a trusted proxy names.
     std::string clientAddress;
+    // The Origin header, when a web page sent the request.
+    std::optional<std::string> origin;
 };
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -35,6 +38,8 @@ public:
     virtual void abortStream() = 0;
     // Runs when the client goes away before the answer is complete.
     virtual void onClientGone(std::function<void()> handler) = 0;
+    // Why the answer failed, in a few words for the access log line: never a key or a body.
+    virtual void noteReason(std::string reason) = 0;
 };
 
 } // namespace velloria::gateway

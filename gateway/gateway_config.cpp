@@ -1,5 +1,9 @@
 #include "gateway_config.h"
 
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/network_v4.hpp>
+#include <boost/asio/ip/network_v6.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -19,10 +23,15 @@ constexpr std::size_t kMaxConfigFileBytes = 1 << 20;
 const std::map<std::string, std::set<std::string>> &knownKeys()
 {
     static const std::map<std::string, std::set<std::string>> keys{
-        {"server", {"listen", "public_url", "images_dir", "service_keys_file", "client_address_header"}},
-        {"upstream", {"base_url", "key_file", "chat_model", "image_model", "timeout_s"}},
+        {"server",
+         {"listen", "public_url", "images_dir", "service_keys_file", "client_address_header",
+          "trusted_proxies", "max_connections", "max_connections_per_address", "images_max_age_hours",
+          "images_max_bytes", "allowed_origins"}},
+        {"upstream",
+         {"base_url", "key_file", "chat_model", "image_model", "timeout_s", "allow_private_picture_hosts",
+          "allow_insecure_upstream"}},
         {"config", {"chatApi", "aiInvitationApi", "max_tokens"}},
-        {"limits", {"address_per_minute", "address_burst", "key_per_minute", "key_burst"}},
+        {"limits", {"address_per_minute", "address_burst", "key_per_minute", "key_burst", "max_upstream_calls"}},
     };
     return keys;
 }
@@ -56,6 +65,57 @@ std::optional<double> parseRate(const std::string &text)
     return value;
 }
 
+std::optional<bool> parseSwitch(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (text == "true" || text == "yes" || text == "on" || text == "1")
+        return true;
+    if (text == "false" || text == "no" || text == "off" || text == "0")
+        return false;
+    return std::nullopt;
+}
+
+// Entries separated by commas or blanks.
+std::vector<std::string> listOf(const std::string &text)
+{
+    std::vector<std::string> entries;
+    std::string entry;
+    for (const char c : text + ",") {
+        if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+            if (!entry.empty())
+                entries.push_back(std::exchange(entry, {}));
+        } else {
+            entry += c;
+        }
+    }
+    return entries;
+}
+
+bool isAddressOrNetwork(const std::string &text)
+{
+    boost::system::error_code error;
+    if (text.find('/') == std::string::npos) {
+        boost::asio::ip::make_address(text, error);
+        return !error;
+    }
+    if (text.find(':') == std::string::npos)
+        boost::asio::ip::make_network_v4(text, error);
+    else
+        boost::asio::ip::make_network_v6(text, error);
+    return !error;
+}
+
+bool hasControlCharacters(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+std::string firstLine(const std::string &text)
+{
+    return trimmed(text.substr(0, text.find_first_of("\r\n")));
+}
+
 std::string withoutTrailingSlashes(std::string url)
 {
     while (!url.empty() && url.back() == '/')
@@ -68,6 +128,28 @@ std::string withoutTrailingSlashes(std::string url)
 bool isHttpAddress(std::string_view url)
 {
     return url.substr(0, 7) == "http://" || url.substr(0, 8) == "https://";
+}
+
+bool isLoopbackAddress(std::string_view url)
+{
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return false;
+    std::string_view authority = url.substr(scheme + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    std::string host;
+    if (!authority.empty() && authority.front() == '[')
+        host = std::string(authority.substr(1, authority.find(']') - 1));
+    else
+        host = std::string(authority.substr(0, authority.find(':')));
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (host == "localhost")
+        return true;
+    boost::system::error_code error;
+    const boost::asio::ip::address address = boost::asio::ip::make_address(host, error);
+    return !error && address.is_loopback();
 }
 
 Environment processEnvironment()
@@ -178,6 +260,22 @@ Result<GatewayConfig> GatewayConfig::fromIni(const IniFile &ini, const Environme
     if (const auto dir = get("server", "images_dir"); dir && !dir->empty())
         config.imagesDir = *dir;
     config.clientAddressHeader = text("server", "client_address_header");
+    if (const auto proxies = get("server", "trusted_proxies")) {
+        config.trustedProxies = listOf(*proxies);
+        for (const std::string &proxy : config.trustedProxies) {
+            if (!isAddressOrNetwork(proxy))
+                return Failure::failure("[server] trusted_proxies: \"" + proxy
+                                        + "\" is not an address or a network (10.0.0.0/8)");
+        }
+    }
+    if (const auto origins = get("server", "allowed_origins")) {
+        config.allowedOrigins = listOf(*origins);
+        for (const std::string &origin : config.allowedOrigins) {
+            if (!isHttpAddress(origin))
+                return Failure::failure("[server] allowed_origins: \"" + origin
+                                        + "\" is not an origin (https://host[:port])");
+        }
+    }
     if (const auto keysFile = get("server", "service_keys_file"); keysFile && !keysFile->empty()) {
         const Result<std::string> keys = readSmallFile(*keysFile, kMaxConfigFileBytes);
         if (!keys)
@@ -201,10 +299,13 @@ Result<GatewayConfig> GatewayConfig::fromIni(const IniFile &ini, const Environme
         const Result<std::string> key = readSmallFile(*keyFile, 64 * 1024);
         if (!key)
             return Failure::failure("[upstream] key_file: " + key.error());
-        config.upstreamKey = trimmed(*key);
+        config.upstreamKey = firstLine(*key);
     }
     if (const auto key = environment(environmentName("upstream", "key")))
         config.upstreamKey = trimmed(*key);
+    // The key goes into a header line of every provider request.
+    if (hasControlCharacters(config.upstreamKey))
+        return Failure::failure("[upstream] the provider key holds control characters");
     config.chatModel = text("upstream", "chat_model");
     if (config.chatModel.empty())
         return Failure::failure("[upstream] chat_model must be set");
@@ -214,6 +315,45 @@ Result<GatewayConfig> GatewayConfig::fromIni(const IniFile &ini, const Environme
         if (!seconds || *seconds < 1 || *seconds > 3600)
             return Failure::failure("[upstream] timeout_s must be a whole number of seconds, 1 to 3600");
         config.timeoutSeconds = int(*seconds);
+    }
+
+    const struct {
+        const char *section;
+        const char *key;
+        bool *target;
+    } switches[] = {{"upstream", "allow_private_picture_hosts", &config.allowPrivatePictureHosts},
+                    {"upstream", "allow_insecure_upstream", &config.allowInsecureUpstream}};
+    for (const auto &s : switches) {
+        if (const auto value = get(s.section, s.key)) {
+            const std::optional<bool> parsed = parseSwitch(*value);
+            if (!parsed)
+                return Failure::failure(std::string("[") + s.section + "] " + s.key + " must be true or false");
+            *s.target = *parsed;
+        }
+    }
+    if (config.upstreamBaseUrl.rfind("http://", 0) == 0 && !config.allowInsecureUpstream
+        && !isLoopbackAddress(config.upstreamBaseUrl))
+        return Failure::failure("[upstream] base_url is plain http:// to another machine, which would send the "
+                                "provider key and every prompt in the clear: use https://, or set "
+                                "allow_insecure_upstream = true for a model server on the local network");
+
+    const struct {
+        const char *section;
+        const char *key;
+        std::int64_t *target;
+    } counts[] = {{"server", "max_connections", &config.maxConnections},
+                  {"server", "max_connections_per_address", &config.maxConnectionsPerAddress},
+                  {"server", "images_max_age_hours", &config.imagesMaxAgeHours},
+                  {"server", "images_max_bytes", &config.imagesMaxBytes},
+                  {"limits", "max_upstream_calls", &config.maxUpstreamCalls}};
+    for (const auto &count : counts) {
+        if (const auto value = get(count.section, count.key)) {
+            const std::optional<std::int64_t> parsed = parseInteger(*value);
+            if (!parsed || *parsed < 1)
+                return Failure::failure(std::string("[") + count.section + "] " + count.key
+                                        + " must be a positive whole number");
+            *count.target = *parsed;
+        }
     }
 
     config.chatApi = get("config", "chatApi");

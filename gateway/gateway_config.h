@@ -33,9 +33,20 @@ struct GatewayConfig {
     std::string publicUrl;
     std::string imagesDir = "images";
     std::vector<std::string> serviceKeys;
-    // A header that a trusted reverse proxy sets to the client's address (X-Forwarded-For style,
-    // the first address counts); empty: the connection's own address is the client's.
+    // A header that a trusted reverse proxy sets to the client's address (X-Forwarded-For style);
+    // empty: the connection's own address is the client's.
     std::string clientAddressHeader;
+    // Addresses and networks ("10.0.0.0/8", "::1") whose word on the client's address is taken:
+    // the client is the rightmost address of the header that is not one of them.
+    std::vector<std::string> trustedProxies{"127.0.0.0/8", "::1"};
+    // Open client connections in all (never more than the descriptors allow) and from one address.
+    std::int64_t maxConnections = 10000;
+    std::int64_t maxConnectionsPerAddress = 64;
+    // Stored pictures are deleted when older, and oldest first while the folder holds more.
+    std::int64_t imagesMaxAgeHours = 168;
+    std::int64_t imagesMaxBytes = std::int64_t(2) << 30;
+    // Web origins whose pages may call the gateway; a request from any other Origin is refused.
+    std::vector<std::string> allowedOrigins;
 
     // The provider's OpenAI-style base address, ending in /v1.
     std::string upstreamBaseUrl;
@@ -44,6 +55,10 @@ struct GatewayConfig {
     std::string chatModel;
     std::string imageModel;
     int timeoutSeconds = 120;
+    // A picture address the provider hands out may be http:// or private (a local provider).
+    bool allowPrivatePictureHosts = false;
+    // base_url may be plain http:// to a host other than this machine (a model server nearby).
+    bool allowInsecureUpstream = false;
 
     // What GET /config answers; the addresses follow publicUrl when not set.
     std::optional<std::string> chatApi;
@@ -57,6 +72,8 @@ struct GatewayConfig {
     double addressBurst = 20;
     double keyPerMinute = 120;
     double keyBurst = 30;
+    // /text and /generate calls to the provider at once; past it callers get 503.
+    std::int64_t maxUpstreamCalls = 64;
 
     // Reads the INI file and the files it names; every error says which key or file is wrong.
     static Result<GatewayConfig> load(const std::string &path, const Environment &environment);
@@ -65,6 +82,9 @@ struct GatewayConfig {
 
 // The name of the variable that overrides [section] key.
 std::string environmentName(const std::string &section, const std::string &key);
+
+// Whether the host of an http(s) address is this machine (localhost, 127.0.0.0/8 or ::1).
+bool isLoopbackAddress(std::string_view url);
 
 // A file's bytes, refusing anything that is not a regular file or is larger than maxBytes.
 Result<std::string> readSmallFile(const std::string &path, std::size_t maxBytes);

@@ -1,9 +1,9 @@
 #include "http_session.h"
 
 #include "access_log.h"
+#include "error_body.h"
 #include "gateway_handler.h"
 #include "request_router.h"
-#include "upstream_answer.h"
 
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/string.hpp>
@@ -154,6 +154,8 @@ void HttpSession::onRead(beast::error_code error)
     forwarded.target = std::string(request.target());
     forwarded.authorization = std::string(request[http::field::authorization]);
     forwarded.clientAddress = clientAddress(request, m_registry->clientAddressHeader, m_stream.socket());
+    if (const auto origin = request.find(http::field::origin); origin != request.end())
+        forwarded.origin = std::string(origin->value());
     forwarded.body = std::move(request.body());
     m_state = State::Handling;
     // While the gateway works on the answer nothing is read, so no time-out runs.
@@ -166,7 +168,7 @@ void HttpSession::refuse(unsigned status, const std::string &message)
     m_keepAlive = false;
     m_headOnly = false;
     m_state = State::Handling;
-    reply(status, "application/json", jsonError(message));
+    reply(status, "application/json", errorBody(m_path, status, message));
 }
 
 std::string HttpSession::head(unsigned status, const std::string &contentType,
@@ -250,6 +252,11 @@ void HttpSession::onClientGone(std::function<void()> handler)
     m_onGone = std::move(handler);
 }
 
+void HttpSession::noteReason(std::string reason)
+{
+    m_reason = std::move(reason);
+}
+
 void HttpSession::queue(std::string bytes)
 {
     m_queuedBytes += bytes.size();
@@ -307,7 +314,8 @@ void HttpSession::finishExchange()
 {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
-    AccessLog::write(m_method, m_path, m_status, ms, m_bodyBytes);
+    AccessLog::write(m_method, m_path, m_status, ms, m_bodyBytes, m_reason);
+    m_reason.clear();
     m_onGone = nullptr;
     if (m_keepAlive && !m_registry->stopping) {
         readRequest();

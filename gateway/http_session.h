@@ -50,6 +50,7 @@ public:
     void endStream() override;
     void abortStream() override;
     void onClientGone(std::function<void()> handler) override;
+    void noteReason(std::string reason) override;
 
 private:
     enum class State { Reading, Handling, Streaming, Finishing, Closed };
@@ -90,6 +91,7 @@ private:
     std::string m_path;
     unsigned m_status = 0;
     std::size_t m_bodyBytes = 0;
+    std::string m_reason;
 };
 
 } // namespace velloria::gateway

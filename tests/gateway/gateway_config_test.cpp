@@ -104,6 +104,14 @@ TEST(GatewayConfig, RefusesWhatCannotWork)
         {kMinimal + "[extra]\na = b\n", "unknown section [extra]"},
         {kMinimal + "[limits]\nkey_burst = -1\n", "[limits] key_burst must be"},
         {kMinimal + "[server]\nservice_keys_file = /nonexistent/keys\n", "[server] service_keys_file:"},
+        {"[upstream]\nbase_url = http://10.1.2.3:8081/v1\nchat_model = m\n", "[upstream] base_url is plain http://"},
+        {"[upstream]\nbase_url = http://127.0.0.1.example.com/v1\nchat_model = m\n", "base_url is plain http://"},
+        {kMinimal + "[upstream]\nallow_insecure_upstream = maybe\n", "allow_insecure_upstream must be true or false"},
+        {kMinimal + "[server]\ntrusted_proxies = 10.0.0.0/8, proxy.local\n", "\"proxy.local\" is not an address"},
+        {kMinimal + "[server]\ntrusted_proxies = 10.0.0.0/33\n", "\"10.0.0.0/33\" is not an address"},
+        {kMinimal + "[server]\nallowed_origins = www.example.com\n", "[server] allowed_origins:"},
+        {kMinimal + "[server]\nmax_connections = 0\n", "[server] max_connections must be"},
+        {kMinimal + "[limits]\nmax_upstream_calls = 1e3\n", "[limits] max_upstream_calls must be"},
     };
     for (const auto &c : cases) {
         const Result<GatewayConfig> config = configOf(c.text);
@@ -125,6 +133,41 @@ TEST(GatewayConfig, ReadsTheKeyFiles)
     ASSERT_TRUE(config) << config.error();
     EXPECT_EQ(config->serviceKeys, (std::vector<std::string>{"key-one", "key-two"}));
     EXPECT_EQ(config->upstreamKey, "sk-provider");
+}
+
+TEST(GatewayConfig, PlainHttpUpstreamOnlyToThisMachineUnlessAllowed)
+{
+    for (const char *url : {"http://127.0.0.1:8081/v1", "http://127.8.9.1/v1", "http://localhost:11434/v1",
+                            "http://[::1]:8081/v1", "http://user@LOCALHOST/v1", "https://10.0.0.5/v1"}) {
+        const Result<GatewayConfig> config = configOf(std::string("[upstream]\nbase_url = ") + url + "\nchat_model = m\n");
+        EXPECT_TRUE(config) << url << ": " << config.error();
+    }
+    const Result<GatewayConfig> allowed = configOf(
+        "[upstream]\nbase_url = http://192.168.1.20:8081/v1\nchat_model = m\nallow_insecure_upstream = true\n");
+    ASSERT_TRUE(allowed) << allowed.error();
+    EXPECT_TRUE(allowed->allowInsecureUpstream);
+}
+
+TEST(GatewayConfig, TheProviderKeyIsOneLineOfVisibleText)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velloria-gateway-key-test";
+    std::filesystem::create_directories(dir);
+    const std::string keyFile = (dir / "provider_key").string();
+    const auto withKeyFile = [&](const std::string &bytes) {
+        std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << bytes;
+        return configOf(kMinimal + "[upstream]\nkey_file = " + keyFile + "\n");
+    };
+    // A second line would otherwise become a header of its own in every provider request.
+    const Result<GatewayConfig> twoLines = withKeyFile(" sk-first \r\nX-Injected: yes\n");
+    ASSERT_TRUE(twoLines) << twoLines.error();
+    EXPECT_EQ(twoLines->upstreamKey, "sk-first");
+    const Result<GatewayConfig> control = withKeyFile(std::string("sk-a\x01b\n"));
+    ASSERT_FALSE(control);
+    EXPECT_NE(control.error().find("control characters"), std::string::npos) << control.error();
+    const Result<GatewayConfig> fromEnvironment =
+        configOf(kMinimal, {{"VELLORIA_GATEWAY_UPSTREAM_KEY", "sk-a\nX-Injected: yes"}});
+    EXPECT_FALSE(fromEnvironment);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(GatewayConfig, ReadsNoDeviceAsAFile)

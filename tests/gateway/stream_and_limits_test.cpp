@@ -1,4 +1,5 @@
 #include "sse_splitter.h"
+#include "stream_end.h"
 #include "token_bucket.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,30 @@ TEST(SseSplitter, KeepsAnUnfinishedEventAndRefusesAnEndlessOne)
     EXPECT_FALSE(splitter.feed("data: more than sixteen bytes", events));
     EXPECT_FALSE(splitter.feed("\n\n", events));
     EXPECT_EQ(events.size(), 1u);
+}
+
+TEST(StreamEnd, SeesDoneAndAFinishReasonButNothingThatOnlyLooksLikeThem)
+{
+    const struct {
+        std::string event;
+        bool end;
+    } cases[] = {
+        {"data: [DONE]\n\n", true},
+        {"data:[DONE]\r\n\r\n", true},
+        {R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})" "\n\n", true},
+        {R"(data: {"choices":[{"delta":{},"finish_reason" :  "length"}]})" "\n\n", true},
+        {"data: {\"choices\":[{\"delta\":{},\ndata: \"finish_reason\":\"stop\"}]}\n\n", true},
+        {R"(data: {"choices":[{"delta":{"content":"Hi"},"finish_reason":null}]})" "\n\n", false},
+        {R"(data: {"choices":[],"usage":{"total_tokens":3}})" "\n\n", false},
+        {R"(data: {"choices":[{"delta":{"content":"say [DONE] and \"finish_reason\":\"stop\""},"finish_reason":null}]})"
+         "\n\n", false},
+        {R"(data: {"choices":[{"finish_reason":"stop")" "\n\n", false},
+        {": [DONE]\n\n", false},
+        {"data: [DONE] later\n\n", false},
+        {"data: {not json\n\n", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StreamEnd::marks(c.event), c.end) << c.event;
 }
 
 TEST(RateLimiter, AdmitsABurstThenSaysHowLongToWait)

@@ -25,15 +25,23 @@ void ChatStream::onData(std::string bytes)
         m_exchange->beginStream("text/event-stream");
     }
     m_events.clear();
-    if (!m_splitter.feed(bytes, m_events)) {
+    const bool fits = m_splitter.feed(bytes, m_events);
+    // The whole events before one over the limit are passed on all the same.
+    for (std::string &event : m_events) {
+        const StreamEnd::Mark mark = StreamEnd::of(event);
+        m_ended = m_ended || mark != StreamEnd::Mark::None;
+        m_exchange->sendChunk(std::move(event));
+        // Nothing follows "[DONE]": the client need not wait for the provider's end of the body.
+        // The transfer runs to its end, so that its connection can serve the next one.
+        if (mark == StreamEnd::Mark::Done) {
+            m_over = true;
+            m_exchange->endStream();
+            return;
+        }
+    }
+    if (!fits) {
         m_upstream.cancel(m_transfer);
         failStream("the AI provider sent an unusable answer", "provider event over the size limit");
-        return;
-    }
-    for (std::string &event : m_events) {
-        if (!m_ended)
-            m_ended = StreamEnd::marks(event);
-        m_exchange->sendChunk(std::move(event));
     }
 }
 

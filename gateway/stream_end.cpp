@@ -82,14 +82,16 @@ bool hasFinishReason(const std::string &data)
 
 } // namespace
 
-bool StreamEnd::marks(std::string_view event)
+StreamEnd::Mark StreamEnd::of(std::string_view event)
 {
     const bool done = event.find("[DONE]") != std::string_view::npos;
     const bool finishing = mayFinish(event);
     if (!done && !finishing)
-        return false;
+        return Mark::None;
     const std::string data = dataOf(event);
-    return data == "[DONE]" || (finishing && hasFinishReason(data));
+    if (data == "[DONE]")
+        return Mark::Done;
+    return finishing && hasFinishReason(data) ? Mark::Finished : Mark::None;
 }
 
 } // namespace velloria::gateway

@@ -9,7 +9,11 @@ namespace velloria::gateway {
 // the markers, and parses an event only when a finish_reason in it may be something else than null.
 class StreamEnd {
 public:
-    static bool marks(std::string_view event);
+    // Finished: a finish_reason (a last chunk with the usage figures may follow); Done: "[DONE]",
+    // after which nothing more comes.
+    enum class Mark { None, Finished, Done };
+
+    static Mark of(std::string_view event);
 };
 
 } // namespace velloria::gateway

@@ -334,7 +334,8 @@ void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
             const std::string end = chatStreamEnd();
             sink.write(end.data(), end.size());
             sink.done();
-            return true;
+            // Unframed, the body ends only when the connection closes.
+            return !s.unframed;
         }
         if (!pause(s.drip) || (s.stepped && !awaitRelease(index)))
             return false;
@@ -355,8 +356,10 @@ void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
         ++(written ? m_piecesSent : m_abandoned);
         return written;
     };
-    if (s.unframed)
+    if (s.unframed) {
+        res.set_header("Connection", "close");
         res.set_content_provider("text/event-stream", std::move(provider));
+    }
     else
         res.set_chunked_content_provider("text/event-stream", std::move(provider));
 }

@@ -51,7 +51,8 @@ std::string lowerCase(std::string_view text)
 } // namespace
 
 // One /text or /generate request's use of the provider: its slot among the calls at once, the
-// transfer under way, and whether the client has gone. The slot is let go on the I/O thread.
+// transfer under way, and whether the client has gone. The slot is let go as soon as the answer
+// is given or the client has gone, on the I/O thread.
 struct GatewayHandler::Call {
     std::shared_ptr<CallLimit::Slot> slot;
     std::uint64_t transfer = 0;

@@ -10,6 +10,7 @@
 #include "prompt_rules.h"
 #include "request_router.h"
 #include "sse_splitter.h"
+#include "stream_end.h"
 #include "upstream_answer.h"
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -101,8 +102,11 @@ void stream(std::string_view bytes, std::size_t cut)
         return;
     check(once == twice && whole.pending() == split.pending());
     std::string joined;
-    for (const std::string &event : once)
+    for (const std::string &event : once) {
         joined += event;
+        // Any event is read without fault; "[DONE]" is the whole of the data or nothing.
+        check(StreamEnd::of(event) != StreamEnd::Mark::Done || event.find("[DONE]") != std::string::npos);
+    }
     check(joined + whole.pending() == bytes);
 }
 

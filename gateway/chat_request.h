@@ -14,9 +14,11 @@ struct ChatRequest {
     bool streamed = false;
 };
 
-// Rewrites a client's OpenAI-style chat completion request for the provider: the model becomes
-// the configured one (clients do not know the provider's models) and the token limits are
-// capped at the configured maximum (set to it when the client gave none).
+// Rewrites a client's OpenAI-style chat completion request for the provider. Only what a text
+// chat needs is passed on, each value checked: the messages (text only), the sampling settings,
+// the token limits (capped at the configured maximum, set to it when the client gave none) and
+// streaming. The model becomes the configured one, since clients do not know the provider's
+// models. Tools, several answers and pictures are refused; any other key is left out.
 class ChatRequestRewriter {
 public:
     static Result<ChatRequest> rewrite(std::string_view body, const std::string &model,

@@ -1,17 +1,23 @@
 #include "gateway_handler.h"
 
 #include "chat_request.h"
+#include "chat_stream.h"
+#include "error_body.h"
 #include "form_decoder.h"
 #include "image_check.h"
 #include "image_store.h"
 #include "prompt_rules.h"
+#include "provider_failure.h"
 #include "request_router.h"
-#include "sse_splitter.h"
 #include "upstream_answer.h"
 #include "upstream_client.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 
 namespace velloria::gateway {
 
@@ -21,6 +27,8 @@ namespace {
 
 constexpr std::size_t kMaxChatAnswerBytes = 8 << 20;
 constexpr std::size_t kMaxStreamBytes = 32 << 20;
+// Seconds a caller is asked to wait when every provider call is taken.
+constexpr const char *kBusyRetrySeconds = "5";
 
 // Compares every byte, so the time taken tells nothing about where a guess went wrong.
 bool sameKey(std::string_view a, std::string_view b)
@@ -33,27 +41,55 @@ bool sameKey(std::string_view a, std::string_view b)
     return difference == 0;
 }
 
+std::string lowerCase(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
 } // namespace
+
+// One /text or /generate request's use of the provider: its slot among the calls at once, the
+// transfer under way, and whether the client has gone. The slot is let go as soon as the answer
+// is given or the client has gone, on the I/O thread.
+struct GatewayHandler::Call {
+    std::shared_ptr<CallLimit::Slot> slot;
+    std::uint64_t transfer = 0;
+    // Read on the worker pool: a picture whose client has gone is not checked.
+    std::atomic<bool> gone{false};
+    std::string path;
+};
 
 GatewayHandler::GatewayHandler(const GatewayConfig &config, std::string publicUrl,
                                UpstreamClient &upstream, const ImageStore &images,
                                boost::asio::any_io_executor io, boost::asio::thread_pool &workers)
     : m_config(config), m_publicUrl(std::move(publicUrl)), m_upstream(upstream), m_images(images),
-      m_io(std::move(io)), m_workers(workers),
+      m_io(io), m_workers(workers),
       m_perAddress(config.addressPerMinute, config.addressBurst),
-      m_perKey(config.keyPerMinute, config.keyBurst)
+      m_perKey(config.keyPerMinute, config.keyBurst), m_calls(config.maxUpstreamCalls),
+      m_sweeper(images, std::chrono::hours(config.imagesMaxAgeHours), std::uintmax_t(config.imagesMaxBytes),
+                io, workers)
 {
+    m_sweeper.start();
 }
 
 void GatewayHandler::handle(const GatewayRequest &request, const ExchangePtr &exchange)
 {
     const Route route = RequestRouter::route(request.method, request.target);
+    // Web pages of other sites would spend the service on their visitors' behalf; the app sends
+    // no Origin.
+    if (request.origin && !allowedOrigin(*request.origin)) {
+        exchange->noteReason("origin not allowed");
+        replyError(exchange, route.path, 403, "requests from this web origin are not allowed");
+        return;
+    }
     if (route.endpoint == Endpoint::NotFound) {
-        replyError(exchange, 404, "not found");
+        replyError(exchange, route.path, 404, "not found");
         return;
     }
     if (!route.methodAllowed) {
-        replyError(exchange, 405, "use " + route.allow + " here", {{"Allow", route.allow}});
+        replyError(exchange, route.path, 405, "use " + route.allow + " here", {{"Allow", route.allow}});
         return;
     }
     switch (route.endpoint) {
@@ -67,38 +103,50 @@ void GatewayHandler::handle(const GatewayRequest &request, const ExchangePtr &ex
     }
 }
 
-void GatewayHandler::replyError(const ExchangePtr &exchange, unsigned status,
+bool GatewayHandler::allowedOrigin(const std::string &origin) const
+{
+    const std::string asked = lowerCase(origin);
+    return std::any_of(m_config.allowedOrigins.begin(), m_config.allowedOrigins.end(),
+                       [&](const std::string &allowed) {
+                           std::string_view a(allowed);
+                           if (!a.empty() && a.back() == '/')
+                               a.remove_suffix(1);
+                           return lowerCase(a) == asked;
+                       });
+}
+
+void GatewayHandler::replyError(const ExchangePtr &exchange, const std::string &path, unsigned status,
                                 const std::string &message, const HeaderList &headers)
 {
-    exchange->reply(status, "application/json", jsonError(message), headers);
+    exchange->reply(status, "application/json", errorBody(path, status, message), headers);
 }
 
-void GatewayHandler::replyUpstreamFailure(const ExchangePtr &exchange, const UpstreamResult &result)
+void GatewayHandler::replyError(const ExchangePtr &exchange, unsigned status, const std::string &message)
 {
-    if (result.failure == UpstreamResult::Failure::TimedOut) {
-        replyError(exchange, 504, "the provider did not answer in time");
-        return;
-    }
-    if (result.failure != UpstreamResult::Failure::None) {
-        replyError(exchange, 502, "the provider failed: " + result.error);
-        return;
-    }
-    // The provider's own words about the gateway's credentials may quote part of its key.
-    if (result.status == 401 || result.status == 403) {
-        replyError(exchange, 502, "the provider refused the gateway's credentials");
-        return;
-    }
-    const std::string message = UpstreamAnswer::errorMessage(result.body);
-    replyError(exchange, 502, "the provider answered HTTP " + std::to_string(result.status)
-                                  + (message.empty() ? std::string() : ": " + message));
+    replyError(exchange, "/", status, message);
 }
 
-bool GatewayHandler::admit(RateLimiter &limiter, const std::string &client, const ExchangePtr &exchange)
+void GatewayHandler::replyFailure(const ExchangePtr &exchange, const std::string &path, unsigned status,
+                                  const std::string &message, std::string reason)
+{
+    exchange->noteReason(std::move(reason));
+    replyError(exchange, path, status, message);
+}
+
+void GatewayHandler::replyUpstreamFailure(const ExchangePtr &exchange, const std::string &path,
+                                          const UpstreamResult &result)
+{
+    ProviderFailure failure = ProviderFailure::of(result, false);
+    replyFailure(exchange, path, failure.status, failure.message, std::move(failure.reason));
+}
+
+bool GatewayHandler::admit(RateLimiter &limiter, const std::string &client, const std::string &path,
+                           const ExchangePtr &exchange)
 {
     const int wait = limiter.admit(client);
     if (wait == 0)
         return true;
-    replyError(exchange, 429, "too many requests; try again in " + std::to_string(wait) + " s",
+    replyError(exchange, path, 429, "too many requests; try again in " + std::to_string(wait) + " s",
                {{"Retry-After", std::to_string(wait)}});
     return false;
 }
@@ -106,16 +154,37 @@ bool GatewayHandler::admit(RateLimiter &limiter, const std::string &client, cons
 std::optional<std::string> GatewayHandler::prompt(const GatewayRequest &request,
                                                   const ExchangePtr &exchange, bool forPicture) const
 {
+    const std::string path = forPicture ? "/generate" : "/text";
     Result<std::string> prompt = FormDecoder::field(request.body, "prompt");
     if (!prompt) {
-        replyError(exchange, 400, prompt.error());
+        replyError(exchange, path, 400, prompt.error());
         return std::nullopt;
     }
     if (const std::optional<std::string> refusal = PromptRules::refusal(*prompt, forPicture)) {
-        replyError(exchange, 400, *refusal);
+        replyError(exchange, path, 400, *refusal);
         return std::nullopt;
     }
     return std::move(*prompt);
+}
+
+GatewayHandler::CallPtr GatewayHandler::beginCall(const std::string &path, const ExchangePtr &exchange)
+{
+    std::shared_ptr<CallLimit::Slot> slot = m_calls.take();
+    if (!slot) {
+        exchange->noteReason("provider calls all taken");
+        replyError(exchange, path, 503, "the service is busy; try again shortly",
+                   {{"Retry-After", kBusyRetrySeconds}});
+        return nullptr;
+    }
+    auto call = std::make_shared<Call>();
+    call->slot = std::move(slot);
+    call->path = path;
+    exchange->onClientGone([this, call] {
+        call->gone = true;
+        m_upstream.cancel(call->transfer);
+        call->slot.reset();
+    });
+    return call;
 }
 
 std::vector<std::string> GatewayHandler::providerHeaders() const
@@ -150,23 +219,28 @@ void GatewayHandler::config(const ExchangePtr &exchange) const
 
 void GatewayHandler::text(const GatewayRequest &request, const ExchangePtr &exchange)
 {
-    if (!admit(m_perAddress, request.clientAddress, exchange))
+    const std::string path = "/text";
+    if (!admit(m_perAddress, request.clientAddress, path, exchange))
         return;
     const std::optional<std::string> text = prompt(request, exchange, false);
     if (!text)
+        return;
+    const CallPtr call = beginCall(path, exchange);
+    if (!call)
         return;
     UpstreamRequest upstream =
         providerRequest("/chat/completions",
                         ChatRequestRewriter::forPrompt(*text, m_config.chatModel, m_config.maxTokens),
                         kMaxChatAnswerBytes);
-    m_upstream.start(std::move(upstream), nullptr, [exchange](UpstreamResult result) {
+    call->transfer = m_upstream.start(std::move(upstream), nullptr, [exchange, call](UpstreamResult result) {
+        call->slot.reset();
         if (!result.ok()) {
-            replyUpstreamFailure(exchange, result);
+            replyUpstreamFailure(exchange, call->path, result);
             return;
         }
         const Result<std::string> answer = UpstreamAnswer::chatText(result.body);
         if (!answer) {
-            replyError(exchange, 502, answer.error());
+            replyFailure(exchange, call->path, 502, "the AI provider sent an unusable answer", answer.error());
             return;
         }
         exchange->reply(200, "text/plain; charset=utf-8", *answer);
@@ -175,10 +249,14 @@ void GatewayHandler::text(const GatewayRequest &request, const ExchangePtr &exch
 
 void GatewayHandler::generate(const GatewayRequest &request, const ExchangePtr &exchange)
 {
-    if (!admit(m_perAddress, request.clientAddress, exchange))
+    const std::string path = "/generate";
+    if (!admit(m_perAddress, request.clientAddress, path, exchange))
         return;
     const std::optional<std::string> text = prompt(request, exchange, true);
     if (!text)
+        return;
+    const CallPtr call = beginCall(path, exchange);
+    if (!call)
         return;
     json::object body{{"prompt", *text}, {"n", 1}};
     if (!m_config.imageModel.empty())
@@ -186,47 +264,70 @@ void GatewayHandler::generate(const GatewayRequest &request, const ExchangePtr &
     // Base64 makes a picture a third larger.
     UpstreamRequest upstream = providerRequest("/images/generations", json::serialize(body),
                                                ImageStore::kMaxPictureBytes / 3 * 4 + 4096);
-    m_upstream.start(std::move(upstream), nullptr, [this, exchange](UpstreamResult result) {
+    call->transfer = m_upstream.start(std::move(upstream), nullptr, [this, exchange, call](UpstreamResult result) {
         if (!result.ok()) {
-            replyUpstreamFailure(exchange, result);
+            call->slot.reset();
+            replyUpstreamFailure(exchange, call->path, result);
             return;
         }
         Result<GeneratedPicture> picture = UpstreamAnswer::picture(result.body, ImageStore::kMaxPictureBytes);
         if (!picture) {
-            replyError(exchange, 502, picture.error());
+            call->slot.reset();
+            replyFailure(exchange, call->path, 502, "the AI provider sent an unusable answer", picture.error());
             return;
         }
-        if (picture->url.empty()) {
-            storePicture(std::move(*picture), exchange);
-            return;
-        }
-        UpstreamRequest download;
-        download.url = picture->url;
-        download.post = false;
-        download.followRedirects = true;
-        download.timeoutSeconds = m_config.timeoutSeconds;
-        download.maxBodyBytes = ImageStore::kMaxPictureBytes;
-        m_upstream.start(std::move(download), nullptr, [this, exchange](UpstreamResult result) {
-            if (!result.ok()) {
-                replyUpstreamFailure(exchange, result);
-                return;
-            }
-            storePicture(GeneratedPicture{std::move(result.body), {}}, exchange);
-        });
+        if (picture->url.empty())
+            storePicture(std::move(*picture), call, exchange);
+        else
+            fetchPicture(picture->url, call, exchange);
     });
 }
 
-void GatewayHandler::storePicture(GeneratedPicture picture, const ExchangePtr &exchange)
+void GatewayHandler::fetchPicture(const std::string &url, const CallPtr &call, const ExchangePtr &exchange)
+{
+    const bool publicOnly = !m_config.allowPrivatePictureHosts;
+    if (publicOnly && url.rfind("https://", 0) != 0) {
+        call->slot.reset();
+        replyFailure(exchange, call->path, 502, "the AI provider's picture is at an address that is not allowed",
+                     "picture address not https");
+        return;
+    }
+    UpstreamRequest download;
+    download.url = url;
+    download.post = false;
+    download.followRedirects = true;
+    download.publicOnly = publicOnly;
+    download.timeoutSeconds = m_config.timeoutSeconds;
+    download.maxBodyBytes = ImageStore::kMaxPictureBytes;
+    call->transfer = m_upstream.start(std::move(download), nullptr, [this, exchange, call](UpstreamResult result) {
+        if (!result.ok()) {
+            call->slot.reset();
+            replyUpstreamFailure(exchange, call->path, result);
+            return;
+        }
+        storePicture(GeneratedPicture{std::move(result.body), {}}, call, exchange);
+    });
+}
+
+void GatewayHandler::storePicture(GeneratedPicture picture, const CallPtr &call, const ExchangePtr &exchange)
 {
     // Decoding a large picture takes a while: it is done off the I/O thread.
-    boost::asio::post(m_workers, [this, exchange, bytes = std::move(picture.bytes)] {
+    boost::asio::post(m_workers, [this, exchange, call, bytes = std::move(picture.bytes)] {
+        if (call->gone)
+            return;
         const Result<ImageFormat> format = ImageCheck::decode(bytes);
-        Result<std::string> name = format ? m_images.save(bytes)
-                                          : Result<std::string>::failure(
-                                              "the provider's picture is unusable: " + format.error());
-        boost::asio::post(m_io, [this, exchange, name = std::move(name), stored = bool(format)] {
+        Result<std::string> name = format ? m_images.save(bytes) : Result<std::string>::failure(format.error());
+        if (format && name)
+            m_sweeper.sweepSoon();
+        boost::asio::post(m_io, [this, exchange, call, name = std::move(name), checked = bool(format)] {
+            call->slot.reset();
+            if (!checked) {
+                replyFailure(exchange, call->path, 502, "the AI provider sent an unusable picture",
+                             "picture unusable: " + name.error());
+                return;
+            }
             if (!name) {
-                replyError(exchange, stored ? 500 : 502, name.error());
+                replyFailure(exchange, call->path, 500, "the picture could not be stored", name.error());
                 return;
             }
             const json::object answer{{"imgpath", json::array{m_publicUrl + "/images/" + *name}}};
@@ -268,18 +369,19 @@ bool GatewayHandler::knownServiceKey(const std::string &authorization) const
 
 void GatewayHandler::chat(const GatewayRequest &request, const ExchangePtr &exchange)
 {
-    if (!admit(m_perAddress, request.clientAddress, exchange))
+    const std::string path = "/v1/chat/completions";
+    if (!admit(m_perAddress, request.clientAddress, path, exchange))
         return;
     if (!knownServiceKey(request.authorization)) {
-        replyError(exchange, 401, "a valid service key is needed", {{"WWW-Authenticate", "Bearer"}});
+        replyError(exchange, path, 401, "a valid service key is needed", {{"WWW-Authenticate", "Bearer"}});
         return;
     }
-    if (!admit(m_perKey, request.authorization, exchange))
+    if (!admit(m_perKey, request.authorization, path, exchange))
         return;
     Result<ChatRequest> rewritten =
         ChatRequestRewriter::rewrite(request.body, m_config.chatModel, m_config.maxTokens);
     if (!rewritten) {
-        replyError(exchange, 400, rewritten.error());
+        replyError(exchange, path, 400, rewritten.error());
         return;
     }
     UpstreamRequest upstream =
@@ -289,54 +391,14 @@ void GatewayHandler::chat(const GatewayRequest &request, const ExchangePtr &exch
     if (upstream.streamed)
         upstream.headers.push_back("Accept: text/event-stream");
 
-    struct Stream {
-        SseSplitter splitter;
-        bool begun = false;
-        bool over = false;
-        std::uint64_t id = 0;
-    };
-    auto stream = std::make_shared<Stream>();
-    auto onData = [this, exchange, stream](std::string bytes) {
-        if (stream->over)
-            return;
-        if (!stream->begun) {
-            stream->begun = true;
-            exchange->beginStream("text/event-stream");
-        }
-        std::vector<std::string> events;
-        if (!stream->splitter.feed(bytes, events)) {
-            stream->over = true;
-            m_upstream.cancel(stream->id);
-            exchange->abortStream();
-            return;
-        }
-        for (std::string &event : events)
-            exchange->sendChunk(std::move(event));
-    };
-    auto onDone = [exchange, stream](UpstreamResult result) {
-        if (stream->over)
-            return;
-        stream->over = true;
-        if (!stream->begun) {
-            if (!result.ok())
-                replyUpstreamFailure(exchange, result);
-            else if (!result.body.empty())
-                exchange->reply(200, "application/json", std::move(result.body));
-            else
-                replyError(exchange, 502, "the provider sent an empty answer");
-            return;
-        }
-        if (!result.ok()) {
-            exchange->abortStream();
-            return;
-        }
-        exchange->sendChunk(stream->splitter.pending());
-        exchange->endStream();
-    };
-    stream->id = m_upstream.start(std::move(upstream), std::move(onData), std::move(onDone));
-    exchange->onClientGone([this, stream] {
-        stream->over = true;
-        m_upstream.cancel(stream->id);
+    auto stream = std::make_shared<ChatStream>(exchange, path, m_upstream);
+    stream->setTransfer(m_upstream.start(
+        std::move(upstream), [stream](std::string bytes) { stream->onData(std::move(bytes)); },
+        [stream](UpstreamResult result) { stream->onDone(std::move(result)); }));
+    // Held weakly: the stream holds the exchange.
+    exchange->onClientGone([weak = std::weak_ptr<ChatStream>(stream)] {
+        if (const std::shared_ptr<ChatStream> stream = weak.lock())
+            stream->clientGone();
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "call_limit.h"
 #include "exchange.h"
 #include "gateway_config.h"
+#include "image_sweeper.h"
 #include "token_bucket.h"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -20,7 +22,7 @@ struct GeneratedPicture;
 
 // The gateway's endpoints: /config, /text, /generate, /images/<name>, /v1/chat/completions and
 // /healthz, with their limits, in front of the provider. Runs on the I/O thread; pictures are
-// checked on a worker pool.
+// checked, and the stored ones swept, on a worker pool.
 class GatewayHandler {
 public:
     GatewayHandler(const GatewayConfig &config, std::string publicUrl, UpstreamClient &upstream,
@@ -31,27 +33,41 @@ public:
 
 private:
     using ExchangePtr = std::shared_ptr<Exchange>;
+    struct Call;
+    using CallPtr = std::shared_ptr<Call>;
 
     void config(const ExchangePtr &exchange) const;
     void text(const GatewayRequest &request, const ExchangePtr &exchange);
     void generate(const GatewayRequest &request, const ExchangePtr &exchange);
     void image(const std::string &name, const ExchangePtr &exchange) const;
     void chat(const GatewayRequest &request, const ExchangePtr &exchange);
-    void storePicture(GeneratedPicture picture, const ExchangePtr &exchange);
+    void fetchPicture(const std::string &url, const CallPtr &call, const ExchangePtr &exchange);
+    void storePicture(GeneratedPicture picture, const CallPtr &call, const ExchangePtr &exchange);
 
     // The prompt of a form endpoint, or nullopt once the exchange has been refused.
     std::optional<std::string> prompt(const GatewayRequest &request, const ExchangePtr &exchange,
                                       bool forPicture) const;
+    // A provider call for /text or /generate that ends when the client goes away, or null once
+    // the exchange has been refused (all calls taken).
+    CallPtr beginCall(const std::string &path, const ExchangePtr &exchange);
     // False once the exchange has been refused with 429.
-    bool admit(RateLimiter &limiter, const std::string &client, const ExchangePtr &exchange);
+    bool admit(RateLimiter &limiter, const std::string &client, const std::string &path,
+               const ExchangePtr &exchange);
+    bool allowedOrigin(const std::string &origin) const;
     bool knownServiceKey(const std::string &authorization) const;
     std::vector<std::string> providerHeaders() const;
     // A JSON request to the provider's `path` with the gateway's credentials and time-out.
     UpstreamRequest providerRequest(std::string_view path, std::string body,
                                     std::size_t maxBodyBytes) const;
-    static void replyError(const ExchangePtr &exchange, unsigned status, const std::string &message,
-                           const HeaderList &headers = {});
-    static void replyUpstreamFailure(const ExchangePtr &exchange, const UpstreamResult &result);
+    static void replyError(const ExchangePtr &exchange, const std::string &path, unsigned status,
+                           const std::string &message, const HeaderList &headers = {});
+    // For the app's endpoints outside /v1/, whose errors all have one shape.
+    static void replyError(const ExchangePtr &exchange, unsigned status, const std::string &message);
+    // A failed call's answer in plain words, with the details on the log line.
+    static void replyFailure(const ExchangePtr &exchange, const std::string &path, unsigned status,
+                             const std::string &message, std::string reason);
+    static void replyUpstreamFailure(const ExchangePtr &exchange, const std::string &path,
+                                     const UpstreamResult &result);
 
     const GatewayConfig &m_config;
     std::string m_publicUrl;
@@ -61,6 +77,8 @@ private:
     boost::asio::thread_pool &m_workers;
     RateLimiter m_perAddress;
     RateLimiter m_perKey;
+    CallLimit m_calls;
+    ImageSweeper m_sweeper;
 };
 
 } // namespace velloria::gateway

@@ -1,13 +1,16 @@
 #include "image_store.h"
 
 #include "gateway_config.h"
+#include "request_router.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/random.h>
 #include <unistd.h>
+#include <vector>
 
 namespace velloria::gateway {
 
@@ -40,6 +43,17 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+struct Stored {
+    std::filesystem::path path;
+    std::filesystem::file_time_type written;
+    std::uintmax_t bytes;
+};
+
+bool isLeftover(const std::string &name)
+{
+    return name.size() > 6 && name.front() == '.' && name.compare(name.size() - 5, 5, ".part") == 0;
+}
+
 } // namespace
 
 ImageStore::ImageStore(std::string folder) : m_folder(std::move(folder)) {}
@@ -70,6 +84,43 @@ Result<std::string> ImageStore::save(std::string_view bytes) const
         return Result<std::string>::failure("cannot write to the images folder");
     }
     return *name;
+}
+
+std::size_t ImageStore::sweep(std::chrono::seconds maxAge, std::uintmax_t maxBytes) const
+{
+    namespace fs = std::filesystem;
+    const fs::file_time_type oldest = fs::file_time_type::clock::now() - maxAge;
+    std::vector<Stored> pictures;
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const bool picture = RequestRouter::isImageName(name);
+        if ((!picture && !isLeftover(name)) || !it->is_regular_file(error))
+            continue;
+        const fs::file_time_type written = it->last_write_time(error);
+        const std::uintmax_t bytes = it->file_size(error);
+        if (error) {
+            // Gone since it was listed: another copy swept it.
+            error.clear();
+            continue;
+        }
+        if (written < oldest)
+            removed += fs::remove(it->path(), error) ? 1 : 0;
+        else if (picture)
+            pictures.push_back({it->path(), written, bytes});
+        error.clear();
+    }
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Stored &a, const Stored &b) { return a.written < b.written; });
+    std::uintmax_t total = 0;
+    for (const Stored &picture : pictures)
+        total += picture.bytes;
+    for (auto it = pictures.begin(); total > maxBytes && it != pictures.end(); ++it) {
+        total -= it->bytes;
+        removed += fs::remove(it->path, error) ? 1 : 0;
+    }
+    return removed;
 }
 
 Result<std::string> ImageStore::load(const std::string &name) const

@@ -2,6 +2,8 @@
 
 #include "result.h"
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,10 @@ public:
     // The new picture's file name.
     Result<std::string> save(std::string_view bytes) const;
     Result<std::string> load(const std::string &name) const;
+    // Deletes the pictures older than maxAge, then the oldest ones while all of them together
+    // take more than maxBytes, and pieces of pictures left half-written for longer than maxAge;
+    // returns how many files went. Safe while other copies save and serve pictures.
+    std::size_t sweep(std::chrono::seconds maxAge, std::uintmax_t maxBytes) const;
 
 private:
     std::string m_folder;

@@ -29,6 +29,11 @@ bool SseSplitter::feed(std::string_view bytes, std::vector<std::string> &events)
         }
         i += ending;
         if (m_lineLength == 0) {
+            // An event may arrive whole in one piece: the limit holds for it too.
+            if (i - eventStart > m_maxEventBytes) {
+                m_failed = true;
+                return false;
+            }
             events.emplace_back(m_pending, eventStart, i - eventStart);
             eventStart = i;
         }

@@ -14,7 +14,7 @@ public:
     explicit SseSplitter(std::size_t maxEventBytes = 1 << 20);
 
     // The events these bytes complete, each with its ending; false (and nothing more accepted)
-    // once an event grows past the limit.
+    // once an event grows past the limit, whether it is complete or not.
     bool feed(std::string_view bytes, std::vector<std::string> &events);
     // Bytes of an event not yet complete.
     const std::string &pending() const { return m_pending; }

@@ -1,15 +1,63 @@
 #include "upstream_client.h"
 
+#include "public_address.h"
+
 #include <boost/asio/post.hpp>
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <netinet/in.h>
 #include <sys/epoll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace velloria::gateway {
+
+namespace {
+
+UpstreamResult::Failure failureOf(int code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return UpstreamResult::Failure::Unreachable;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_TOO_MANY_REDIRECTS:
+        return UpstreamResult::Failure::NotAllowed;
+    default:
+        return UpstreamResult::Failure::Failed;
+    }
+}
+
+// Opens a socket only to a public address; `refused` keeps the address it would not open one to.
+curl_socket_t openPublicOnly(void *refused, curlsocktype, curl_sockaddr *address)
+{
+    boost::asio::ip::address ip;
+    if (address->family == AF_INET) {
+        const auto &v4 = reinterpret_cast<const sockaddr_in &>(address->addr);
+        ip = boost::asio::ip::address_v4(ntohl(v4.sin_addr.s_addr));
+    } else if (address->family == AF_INET6) {
+        const auto &v6 = reinterpret_cast<const sockaddr_in6 &>(address->addr);
+        boost::asio::ip::address_v6::bytes_type bytes;
+        std::copy(std::begin(v6.sin6_addr.s6_addr), std::end(v6.sin6_addr.s6_addr), bytes.begin());
+        ip = boost::asio::ip::address_v6(bytes);
+    } else {
+        *static_cast<std::string *>(refused) = "a socket that is not IP";
+        return CURL_SOCKET_BAD;
+    }
+    if (!isPublicAddress(ip)) {
+        *static_cast<std::string *>(refused) = ip.to_string();
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+} // namespace
 
 struct UpstreamClient::Transfer {
     UpstreamClient *client = nullptr;
@@ -25,6 +73,8 @@ struct UpstreamClient::Transfer {
     bool streaming = false;
     bool statusKnown = false;
     bool tooLarge = false;
+    // The address a publicOnly request was kept from connecting to.
+    std::string refused;
     std::size_t received = 0;
     std::string body;
     // Streamed data read in this round of curl's, not yet handed on.
@@ -91,7 +141,14 @@ std::uint64_t UpstreamClient::start(UpstreamRequest request, DataHandler onData,
     if (r.followRedirects) {
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.publicOnly ? "https" : "http,https");
+    }
+    if (r.publicOnly) {
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+        // Through a proxy, the address checked would be the proxy's.
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &openPublicOnly);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t.refused);
     }
     if (r.post) {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -323,12 +380,15 @@ void UpstreamClient::finish(Transfer &t, int code)
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &result.status);
     if (code == CURLE_OPERATION_TIMEDOUT) {
         result.failure = UpstreamResult::Failure::TimedOut;
-        result.error = "the provider did not answer in time";
+        result.error = "timed out";
     } else if (t.tooLarge) {
         result.failure = UpstreamResult::Failure::TooLarge;
-        result.error = "the provider's answer is too large";
+        result.error = "answer over " + std::to_string(t.request.maxBodyBytes) + " bytes";
+    } else if (code != CURLE_OK && !t.refused.empty()) {
+        result.failure = UpstreamResult::Failure::NotAllowed;
+        result.error = "refused address " + t.refused;
     } else if (code != CURLE_OK) {
-        result.failure = UpstreamResult::Failure::Failed;
+        result.failure = failureOf(code);
         result.error = t.error[0] ? t.error : curl_easy_strerror(CURLcode(code));
     }
     result.body = std::move(t.body);

@@ -25,14 +25,20 @@ struct UpstreamRequest {
     // The whole exchange for a plain answer; for a streamed one, the longest silence.
     long timeoutSeconds = 120;
     std::size_t maxBodyBytes = 4 << 20;
-    // For picture addresses handed out by the provider (its storage may redirect).
+    // For picture addresses handed out by the provider (its storage may redirect, 3 times at most).
     bool followRedirects = false;
+    // Only https to public addresses (isPublicAddress), redirects included: every address is
+    // checked as curl is about to connect to it, after the name has been resolved, and no proxy
+    // stands between.
+    bool publicOnly = false;
 };
 
 struct UpstreamResult {
-    enum class Failure { None, TimedOut, TooLarge, Failed };
+    // Unreachable: no name, no connection or no TLS session; NotAllowed: an address, scheme or
+    // number of redirects the request does not allow.
+    enum class Failure { None, TimedOut, TooLarge, Unreachable, NotAllowed, Failed };
     Failure failure = Failure::None;
-    // Empty when the failure is None; safe to show (no keys, no bodies).
+    // Empty when the failure is None; curl's own words, for the log only: it may name addresses.
     std::string error;
     long status = 0;
     // The whole body of a plain answer and of every non-2xx answer; empty for a streamed one.

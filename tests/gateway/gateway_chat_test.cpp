@@ -50,6 +50,17 @@ StreamResult postStreamed(httplib::Client &client, const httplib::Headers &heade
     return out;
 }
 
+// The stream's last event when the provider's stream failed.
+std::string errorEvent(const std::string &message)
+{
+    return "data: {\"error\":{\"message\":\"" + message + "\",\"type\":\"upstream_error\"}}\n\n";
+}
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 TEST_F(GatewayChat, RefusesAMissingOrWrongServiceKey)
 {
     startGateway();
@@ -61,7 +72,10 @@ TEST_F(GatewayChat, RefusesAMissingOrWrongServiceKey)
         const auto answer = c.Post("/v1/chat/completions", headers, kStreamedQuestion, "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 401);
-        EXPECT_EQ(errorOf(answer->body), "a valid service key is needed");
+        const ApiError error = apiErrorOf(answer->body);
+        EXPECT_EQ(error.message, "a valid service key is needed");
+        EXPECT_EQ(error.type, "invalid_request_error");
+        EXPECT_EQ(error.code, "invalid_api_key");
         EXPECT_EQ(answer->get_header_value("WWW-Authenticate"), "Bearer");
     }
     EXPECT_EQ(provider.requestCount(), 0u);
@@ -116,8 +130,10 @@ TEST_F(GatewayChat, AStreamThatFallsSilentAfterItsFirstPiecesIsCut)
     const StreamResult answer = postStreamed(c, serviceKey(), kStreamedQuestion, [](const std::string &) {});
     EXPECT_FALSE(answer.complete);
     EXPECT_EQ(streamedContents(answer.body).size(), 3u);
+    EXPECT_TRUE(endsWith(answer.body, errorEvent("the AI provider did not answer in time"))) << answer.body;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     provider.releasePieces(10);
+    EXPECT_TRUE(gateway->waitForOutput("\"provider stream silent too long\""));
 }
 
 TEST_F(GatewayChat, SigtermLetsARunningStreamFinishAndTakesNoNewRequests)
@@ -210,12 +226,24 @@ TEST_F(GatewayChat, ACutStreamIsCutForTheClientAndBadEventsPassAsTheyAre)
     startGateway();
     auto c = client();
     provider.setCutAfter(2);
-    const StreamResult cut = postStreamed(c, serviceKey(), kStreamedQuestion);
-    EXPECT_FALSE(cut.complete) << "the client must see that the stream did not end";
-    EXPECT_EQ(streamedContents(cut.body), (std::vector<std::string>{"Hello", ", "}));
-    EXPECT_EQ(cut.body.find("[DONE]"), std::string::npos);
+    // Unframed, the provider's cut is a clean end of its body: only the missing end tells.
+    for (const bool unframed : {false, true}) {
+        provider.setUnframed(unframed);
+        const StreamResult cut = postStreamed(c, serviceKey(), kStreamedQuestion);
+        EXPECT_FALSE(cut.complete) << "the client must see that the stream did not end";
+        EXPECT_EQ(streamedContents(cut.body), (std::vector<std::string>{"Hello", ", "})) << unframed;
+        EXPECT_EQ(cut.body.find("[DONE]"), std::string::npos);
+        EXPECT_TRUE(endsWith(cut.body, errorEvent("the AI provider's answer broke off"))) << cut.body;
+    }
+    EXPECT_TRUE(gateway->waitForOutput("\"provider stream closed before its end\""));
+    EXPECT_TRUE(gateway->waitForOutput("\"provider stream cut: "));
 
     provider.setCutAfter(-1);
+    const StreamResult whole = postStreamed(c, serviceKey(), kStreamedQuestion);
+    ASSERT_TRUE(whole.complete) << "an unframed stream that reached its end ends well";
+    EXPECT_TRUE(endsWith(whole.body, "data: [DONE]\n\n"));
+
+    provider.setUnframed(false);
     provider.setBadEventAfter(1);
     const StreamResult bad = postStreamed(c, serviceKey(), kStreamedQuestion);
     ASSERT_TRUE(bad.complete);
@@ -223,53 +251,78 @@ TEST_F(GatewayChat, ACutStreamIsCutForTheClientAndBadEventsPassAsTheyAre)
     EXPECT_EQ(streamedContents(bad.body), (std::vector<std::string>{"Hello", ", ", "world", "!"}));
 }
 
-TEST_F(GatewayChat, ProviderFailuresBecome502And504)
+TEST_F(GatewayChat, AnEventOverTheLimitEndsTheStreamWithAnError)
+{
+    provider.setPieces({"Hello", std::string(1100 * 1024, 'x'), "never"});
+    startGateway();
+    auto c = client();
+    const StreamResult answer = postStreamed(c, serviceKey(), kStreamedQuestion);
+    EXPECT_FALSE(answer.complete);
+    EXPECT_LT(answer.body.size(), 1000u) << "the long event is not passed on";
+    EXPECT_EQ(streamedContents(answer.body), std::vector<std::string>{"Hello"});
+    EXPECT_TRUE(endsWith(answer.body, errorEvent("the AI provider sent an unusable answer"))) << answer.body;
+}
+
+TEST_F(GatewayChat, ProviderFailuresAreToldInPlainWordsAndLogged)
 {
     startGateway([](GatewayProcess &g) { g.set("upstream", "timeout_s", "1"); });
     auto c = client();
     const struct {
         int providerStatus;
         const char *message;
-        int status;
-        const char *error;
+        int chatStatus;
+        const char *chatError; // null: the provider's message
+        const char *textError;
+        const char *reason;
     } cases[] = {
-        {500, "model overloaded", 502, "the provider answered HTTP 500: model overloaded"},
-        {429, "slow down", 502, "the provider answered HTTP 429: slow down"},
-        {401, "Incorrect API key provided: sk-abc***xyz", 502, "the provider refused the gateway's credentials"},
+        {500, "model overloaded at 10.9.8.7", 502, "the AI provider failed", "the AI provider failed",
+         "\"provider HTTP 500: model overloaded at 10.9.8.7\""},
+        {429, "slow down", 502, "the AI provider is busy; try again later", "the AI provider is busy; try again later",
+         "\"provider HTTP 429: slow down\""},
+        {401, "Incorrect API key provided: sk-abc***xyz", 502, "the AI provider refused the gateway's credentials",
+         "the AI provider refused the gateway's credentials", "\"provider HTTP 401\""},
+        {400, "messages[0].content is too long", 400, nullptr, "the AI provider failed", "\"provider HTTP 400"},
     };
     for (const auto &k : cases) {
         provider.setError(k.providerStatus, k.message);
-        for (const bool streamed : {true, false}) {
-            const auto answer = streamed ? c.Post("/v1/chat/completions", serviceKey(), kStreamedQuestion,
-                                                  "application/json")
-                                         : c.Post("/text", "prompt=hello", "");
-            ASSERT_TRUE(answer);
-            EXPECT_EQ(answer->status, k.status) << k.message;
-            EXPECT_EQ(errorOf(answer->body), k.error);
-        }
+        const auto chat = c.Post("/v1/chat/completions", serviceKey(), kStreamedQuestion, "application/json");
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(chat->status, k.chatStatus) << k.message;
+        const ApiError error = apiErrorOf(chat->body);
+        EXPECT_EQ(error.message, k.chatError ? k.chatError : k.message);
+        EXPECT_EQ(error.type, k.chatStatus == 502 ? "upstream_error" : "invalid_request_error");
+        const auto text = c.Post("/text", "prompt=hello", "");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->status, 502) << k.message;
+        EXPECT_EQ(errorOf(text->body), k.textError);
+        EXPECT_TRUE(gateway->waitForOutput(k.reason)) << gateway->output();
     }
+    EXPECT_EQ(gateway->output().find("sk-abc"), std::string::npos) << "the provider's words on its key stay out";
+
     provider.setError(0, {});
     provider.setStall(std::chrono::seconds(30));
-    for (const bool streamed : {true, false}) {
-        const auto answer = streamed ? c.Post("/v1/chat/completions", serviceKey(), kStreamedQuestion,
-                                              "application/json")
-                                     : c.Post("/text", "prompt=hello", "");
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 504) << streamed;
-        EXPECT_EQ(errorOf(answer->body), "the provider did not answer in time");
-    }
+    const auto chat = c.Post("/v1/chat/completions", serviceKey(), kStreamedQuestion, "application/json");
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->status, 504);
+    EXPECT_EQ(apiErrorOf(chat->body).message, "the AI provider did not answer in time");
+    const auto text = c.Post("/text", "prompt=hello", "");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->status, 504);
+    EXPECT_EQ(errorOf(text->body), "the AI provider did not answer in time");
+    EXPECT_TRUE(gateway->waitForOutput("\"provider timed out\""));
 }
 
-TEST_F(GatewayChat, AnUnreachableProviderIs502)
+TEST_F(GatewayChat, AnUnreachableProviderIs502WithoutItsAddress)
 {
-    startGateway([](GatewayProcess &g) {
-        g.set("upstream", "base_url", "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/v1");
-    });
+    const std::string port = std::to_string(unusedLoopbackPort());
+    startGateway([&](GatewayProcess &g) { g.set("upstream", "base_url", "http://127.0.0.1:" + port + "/v1"); });
     auto c = client();
     const auto answer = c.Post("/v1/chat/completions", serviceKey(), kStreamedQuestion, "application/json");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 502);
-    EXPECT_EQ(errorOf(answer->body).rfind("the provider failed: ", 0), 0u) << answer->body;
+    EXPECT_EQ(apiErrorOf(answer->body).message, "the AI provider could not be reached");
+    EXPECT_EQ(answer->body.find(port), std::string::npos) << answer->body;
+    EXPECT_TRUE(gateway->waitForOutput("\"provider unreachable: "));
 }
 
 } // namespace

@@ -84,6 +84,31 @@ TEST(GatewayConfig, DefaultsAndTheEnvironmentWinningOverTheFile)
     EXPECT_EQ(config->upstreamKey, "secret");
 }
 
+TEST(GatewayConfig, ReadsThePictureOriginAndProviderCallSettings)
+{
+    Result<GatewayConfig> config = configOf(kMinimal);
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_FALSE(config->allowPrivatePictureHosts);
+    EXPECT_TRUE(config->allowedOrigins.empty());
+    EXPECT_EQ(config->maxUpstreamCalls, 64);
+    EXPECT_EQ(config->imagesMaxAgeHours, 168);
+    EXPECT_EQ(config->imagesMaxBytes, std::int64_t(2) << 30);
+
+    config = configOf(kMinimal + "allow_private_picture_hosts = true\n[limits]\nmax_upstream_calls = 3\n"
+                                 "[server]\nallowed_origins = https://a.example, http://localhost:5173\n"
+                                 "images_max_age_hours = 2\nimages_max_bytes = 1000\n");
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_TRUE(config->allowPrivatePictureHosts);
+    EXPECT_EQ(config->allowedOrigins, (std::vector<std::string>{"https://a.example", "http://localhost:5173"}));
+    EXPECT_EQ(config->maxUpstreamCalls, 3);
+    EXPECT_EQ(config->imagesMaxAgeHours, 2);
+    EXPECT_EQ(config->imagesMaxBytes, 1000);
+
+    for (const std::string bad : {"[limits]\nmax_upstream_calls = 0\n", "[server]\nimages_max_bytes = -1\n",
+                                  "[server]\nallowed_origins = a.example\n", "[upstream]\nallow_private_picture_hosts = 2\n"})
+        EXPECT_FALSE(configOf(kMinimal + bad)) << bad;
+}
+
 TEST(GatewayConfig, RefusesWhatCannotWork)
 {
     const struct {

@@ -1,7 +1,9 @@
 #include "gateway_fixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <thread>
 
 namespace velloria::test {
 namespace {
@@ -113,7 +115,8 @@ TEST_F(GatewayEndpoints, GenerateStoresTheCheckedPictureAndServesIt)
         {Answer::UrlPng, FakeProvider::pngBytes(), "image/png"},
         {Answer::Base64Jpeg, FakeProvider::jpegBytes(), "image/jpeg"},
     };
-    startGateway();
+    // The fake provider's picture address is on this machine.
+    startGateway([](GatewayProcess &g) { g.set("upstream", "allow_private_picture_hosts", "true"); });
     const std::regex address("http://127\\.0\\.0\\.1:" + std::to_string(gateway->port())
                              + "(/images/[0-9a-f]{32}\\.png)");
     std::set<std::string> names;
@@ -163,6 +166,127 @@ TEST_F(GatewayEndpoints, GenerateRefusesWhatIsNoPicture)
         EXPECT_NE(errorOf(reply->body), "(not a JSON error)");
     }
     EXPECT_TRUE(std::filesystem::is_empty(gateway->imagesFolder()));
+}
+
+TEST_F(GatewayEndpoints, PictureAddressesMustBeHttpsAndPublicUnlessAllowed)
+{
+    provider.setImageAnswer(FakeProvider::ImageAnswer::UrlPng);
+    startGateway();
+    const std::string https = "https://127.0.0.1:" + std::to_string(provider.port()) + "/files/picture.png";
+    for (const std::string &url : {std::string(), https}) {
+        provider.setPictureUrl(url);
+        const auto answer = client().Post("/generate", "prompt=cake", "");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 502) << url;
+        EXPECT_EQ(errorOf(answer->body), "the AI provider's picture is at an address that is not allowed");
+    }
+    EXPECT_TRUE(gateway->waitForOutput("\"picture address not https\""));
+    // Refused before connecting: no TLS error, since no connection was made.
+    EXPECT_TRUE(gateway->waitForOutput("\"picture address not allowed: refused address 127.0.0.1\""))
+        << gateway->output();
+    EXPECT_EQ(provider.requestCount(), 2u) << "only the two generations reached the provider";
+    EXPECT_TRUE(std::filesystem::is_empty(gateway->imagesFolder()));
+}
+
+TEST_F(GatewayEndpoints, APictureAddressRedirectsThreeTimesAtMost)
+{
+    provider.setImageAnswer(FakeProvider::ImageAnswer::UrlPng);
+    startGateway([](GatewayProcess &g) { g.set("upstream", "allow_private_picture_hosts", "true"); });
+    provider.setPictureUrl(provider.redirectingUrl(3));
+    const auto three = client().Post("/generate", "prompt=cake", "");
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->status, 200) << three->body;
+
+    provider.setPictureUrl(provider.redirectingUrl(4));
+    const std::size_t before = provider.requestCount();
+    const auto four = client().Post("/generate", "prompt=cake", "");
+    ASSERT_TRUE(four);
+    EXPECT_EQ(four->status, 502);
+    EXPECT_EQ(errorOf(four->body), "the AI provider's picture is at an address that is not allowed");
+    const std::vector<ProviderRequest> requests = provider.requests();
+    EXPECT_EQ(requests.size() - before, 5u) << "the generation and four addresses; never the picture";
+    EXPECT_EQ(requests.back().path, "/files/redirect/1");
+}
+
+TEST_F(GatewayEndpoints, ErrorsUnderV1HaveTheApiShapeAndTheAppsEndpointsThePlainOne)
+{
+    startGateway();
+    const std::string key = std::string("Authorization: Bearer ") + GatewayProcess::kServiceKey + "\r\n";
+    const struct {
+        const char *line;
+        bool withKey;
+        int status;
+        const char *type; // null: the app's plain shape
+        const char *code;
+    } cases[] = {
+        {"GET /v1/models", false, 404, "invalid_request_error", "not_found"},
+        {"GET /v1/chat/completions", false, 405, "invalid_request_error", "null"},
+        {"POST /v1/chat/completions", false, 401, "invalid_request_error", "invalid_api_key"},
+        {"POST /v1/chat/completions", true, 400, "invalid_request_error", "null"},
+        {"GET /nothing", false, 404, nullptr, nullptr},
+        {"GET /text", false, 405, nullptr, nullptr},
+        {"POST /text", false, 400, nullptr, nullptr},
+        {"POST /generate", false, 400, nullptr, nullptr},
+        {"GET /images/0123456789abcdef0123456789abcdef.png", false, 404, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::string answer =
+            rawExchange(gateway->port(), std::string(c.line) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                             + (c.withKey ? key : "") + "Content-Length: 2\r\n\r\n{}");
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u) << c.line << "\n" << answer;
+        const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+        if (c.type) {
+            const ApiError error = apiErrorOf(body);
+            EXPECT_NE(error.message, "(missing)") << c.line;
+            EXPECT_EQ(error.type, c.type) << c.line;
+            EXPECT_EQ(error.code, c.code) << c.line;
+        } else {
+            EXPECT_NE(errorOf(body), "(not a JSON error)") << c.line << " " << body;
+        }
+    }
+}
+
+TEST_F(GatewayEndpoints, RequestsFromOtherWebOriginsAre403)
+{
+    startGateway([](GatewayProcess &g) { g.set("server", "allowed_origins", "https://cards.example"); });
+    const std::string question = R"({"messages":[{"role":"user","content":"Hi"}]})";
+    auto c = client();
+    const auto text = c.Post("/text", {{"Origin", "https://spender.example"}}, "prompt=hi", "");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->status, 403);
+    EXPECT_EQ(errorOf(text->body), "requests from this web origin are not allowed");
+    httplib::Headers headers = serviceKey();
+    headers.emplace("Origin", "null");
+    const auto chat = c.Post("/v1/chat/completions", headers, question, "application/json");
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->status, 403);
+    EXPECT_EQ(apiErrorOf(chat->body).type, "permission_error");
+    EXPECT_EQ(provider.requestCount(), 0u);
+
+    EXPECT_EQ(c.Post("/text", {{"Origin", "https://cards.example"}}, "prompt=hi", "")->status, 200);
+    EXPECT_EQ(c.Post("/text", "prompt=hi", "")->status, 200) << "the app sends no Origin";
+}
+
+TEST_F(GatewayEndpoints, OldPicturesAreSweptWhenItStarts)
+{
+    gateway = std::make_unique<GatewayProcess>(VELLORIA_GATEWAY_PATH, provider.baseUrl());
+    gateway->set("server", "images_max_age_hours", "24");
+    std::filesystem::create_directories(gateway->imagesFolder());
+    const auto put = [&](const std::string &name, std::chrono::hours age) {
+        const std::string path = gateway->imagesFolder() + "/" + name;
+        std::ofstream(path) << "picture";
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+    };
+    const std::string old = std::string(32, 'a') + ".png";
+    const std::string recent = std::string(32, 'b') + ".png";
+    put(old, std::chrono::hours(25));
+    put(recent, std::chrono::hours(23));
+    ASSERT_TRUE(gateway->start()) << gateway->output();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::filesystem::exists(gateway->imagesFolder() + "/" + old) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_FALSE(std::filesystem::exists(gateway->imagesFolder() + "/" + old));
+    EXPECT_TRUE(std::filesystem::exists(gateway->imagesFolder() + "/" + recent));
 }
 
 TEST_F(GatewayEndpoints, ImagesServeOnlyStoredNamesAndOtherPathsAreJsonErrors)

@@ -113,4 +113,26 @@ std::string errorOf(const std::string &body)
     return std::string(value.as_object().at("error").as_string());
 }
 
+ApiError apiErrorOf(const std::string &body)
+{
+    ApiError out;
+    std::error_code error;
+    const json::value value = json::parse(body, error);
+    const json::object *answer = error ? nullptr : value.if_object();
+    const json::value *inner = answer ? answer->if_contains("error") : nullptr;
+    if (!inner || !inner->is_object())
+        return out;
+    const auto field = [&](const char *name, std::string &into) {
+        const json::value *v = inner->as_object().if_contains(name);
+        if (v && v->is_string())
+            into = std::string(v->as_string());
+        else if (v && v->is_null())
+            into = "null";
+    };
+    field("message", out.message);
+    field("type", out.type);
+    field("code", out.code);
+    return out;
+}
+
 } // namespace velloria::test

@@ -76,4 +76,13 @@ std::vector<std::string> streamedContents(const std::string &stream);
 // The "error" text of a JSON error answer, or "(not a JSON error)".
 std::string errorOf(const std::string &body);
 
+// The error of an OpenAI-style error answer, {"error": {"message", "type", "code"}}; every
+// field "(missing)" when the body is not one, and `code` "null" when it is null.
+struct ApiError {
+    std::string message = "(missing)";
+    std::string type = "(missing)";
+    std::string code = "(missing)";
+};
+ApiError apiErrorOf(const std::string &body);
+
 } // namespace velloria::test

@@ -1,5 +1,7 @@
 #include "gateway_fixture.h"
 
+#include <thread>
+
 namespace velloria::test {
 namespace {
 
@@ -76,7 +78,8 @@ TEST_F(GatewayLimits, RateLimitsPerAddressAndPerKeyAnswer429WithRetryAfter)
     ASSERT_TRUE(perKey);
     EXPECT_EQ(perKey->status, 429);
     EXPECT_GE(std::stoi(perKey->get_header_value("Retry-After")), 30);
-    EXPECT_EQ(errorOf(perKey->body).rfind("too many requests", 0), 0u);
+    EXPECT_EQ(apiErrorOf(perKey->body).message.rfind("too many requests", 0), 0u);
+    EXPECT_EQ(apiErrorOf(perKey->body).type, "rate_limit_error");
 
     EXPECT_EQ(c.Post("/text", "prompt=hi", "")->status, 200);
     const auto perAddress = c.Post("/text", "prompt=hi", "");
@@ -103,6 +106,56 @@ TEST_F(GatewayLimits, AClientAddressHeaderFromTheProxyGetsBucketsOfItsOwn)
     EXPECT_EQ(post("203.0.113.1, 10.0.0.1"), 200);
     EXPECT_EQ(post("203.0.113.1"), 429);
     EXPECT_EQ(post("203.0.113.2"), 200);
+}
+
+TEST_F(GatewayLimits, ProviderCallsPastTheCapAre503)
+{
+    startGateway([](GatewayProcess &g) {
+        g.set("limits", "max_upstream_calls", "1");
+        g.set("upstream", "timeout_s", "1");
+    });
+    provider.setStall(std::chrono::seconds(30));
+    std::thread first([&] { EXPECT_EQ(client().Post("/text", "prompt=first", "")->status, 504); });
+    while (provider.requestCount() == 0)
+        std::this_thread::yield();
+    for (const char *path : {"/text", "/generate"}) {
+        const auto busy = client().Post(path, "prompt=second", "");
+        ASSERT_TRUE(busy);
+        EXPECT_EQ(busy->status, 503) << path;
+        EXPECT_EQ(busy->get_header_value("Retry-After"), "5");
+        EXPECT_EQ(errorOf(busy->body), "the service is busy; try again shortly");
+    }
+    EXPECT_EQ(client().Post("/v1/chat/completions", serviceKey(), R"({"messages":[{"role":"user","content":"Hi"}]})",
+                            "application/json")->status,
+              504)
+        << "chat streams are not among the calls counted";
+    first.join();
+    provider.setStall(std::chrono::milliseconds(0));
+    EXPECT_EQ(client().Post("/text", "prompt=third", "")->status, 200) << "the slot is free again";
+}
+
+TEST_F(GatewayLimits, AClientThatLeavesFreesItsProviderCall)
+{
+    startGateway([](GatewayProcess &g) {
+        g.set("limits", "max_upstream_calls", "1");
+        g.set("limits", "address_per_minute", "0");
+    });
+    provider.setStall(std::chrono::seconds(30));
+    {
+        RawConnection leaving(gateway->port());
+        leaving.send("POST /text HTTP/1.1\r\nHost: x\r\nContent-Length: 12\r\n\r\nprompt=first");
+        while (provider.requestCount() == 0)
+            std::this_thread::yield();
+    }
+    provider.setStall(std::chrono::milliseconds(0));
+    // The gateway cancels the call once it sees the client gone, well before its 20 s time-out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (status != 200 && std::chrono::steady_clock::now() < deadline) {
+        const auto answer = client().Post("/text", "prompt=second", "");
+        status = answer ? answer->status : 0;
+    }
+    EXPECT_EQ(status, 200);
 }
 
 TEST_F(GatewayLimits, TheCommandLineAddressWinsOverTheEnvironmentAndTheFile)

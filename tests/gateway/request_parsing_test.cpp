@@ -154,6 +154,99 @@ TEST(ChatRequestRewriter, RefusesMalformedRequests)
     }
 }
 
+// What is passed on of a request with one user message and `extra` keys.
+std::string passedOn(const std::string &extra)
+{
+    const std::string body = R"({"messages":[{"role":"user","content":"hi"}])" + extra + "}";
+    const Result<ChatRequest> request = ChatRequestRewriter::rewrite(body, "m", 100);
+    return request ? request->body : "refused: " + request.error();
+}
+
+TEST(ChatRequestRewriter, PassesOnOnlyTheAllowedKeysAndMessageFields)
+{
+    const std::string hi = R"("messages":[{"role":"user","content":"hi"}])";
+    const struct {
+        std::string extra;
+        std::string sent;
+    } cases[] = {
+        {R"(,"user":"u1","logit_bias":{"50256":-100},"response_format":{"type":"json_object"},"n":1)",
+         R"({"model":"m",)" + hi + R"(,"max_tokens":100})"},
+        {R"(,"temperature":2,"top_p":0,"presence_penalty":-2,"frequency_penalty":1.5,"seed":-9223372036854775808)",
+         R"({"model":"m",)" + hi + R"(,"temperature":2,"top_p":0,"presence_penalty":-2,"frequency_penalty":1.5E0,)"
+         R"("max_tokens":100,"seed":-9223372036854775808})"},
+        {R"(,"stop":["a","b","c","d"],"seed":4e3,"tools":[],"tool_choice":"none")",
+         R"({"model":"m",)" + hi + R"(,"max_tokens":100,"stop":["a","b","c","d"],"seed":4000})"},
+        {R"(,"stream":true,"stream_options":{"include_usage":true,"other":1})",
+         R"({"model":"m",)" + hi + R"(,"stream":true,"stream_options":{"include_usage":true},"max_tokens":100})"},
+        {R"(,"stream":false,"stream_options":{"include_usage":true})",
+         R"({"model":"m",)" + hi + R"(,"max_tokens":100})"},
+        {R"(,"max_completion_tokens":1e2,"stop":"x")",
+         R"({"model":"m",)" + hi + R"(,"max_completion_tokens":100,"stop":"x"})"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(passedOn(c.extra), c.sent) << c.extra;
+
+    const Result<ChatRequest> messages = ChatRequestRewriter::rewrite(
+        R"({"messages":[{"role":"developer","content":"Be brief","name":"rules","tool_calls":[1]},)"
+        R"({"role":"assistant","content":[{"type":"text","text":"a","cache":1},{"type":"text","text":"b"}]}]})",
+        "m", 100);
+    ASSERT_TRUE(messages) << messages.error();
+    EXPECT_EQ(json::parse(messages->body).at("messages"),
+              json::parse(R"([{"role":"developer","content":"Be brief","name":"rules"},)"
+                          R"({"role":"assistant","content":[{"type":"text","text":"a"},{"type":"text","text":"b"}]}])"));
+}
+
+TEST(ChatRequestRewriter, RefusesWhatItDoesNotOfferAndNumbersOutOfRange)
+{
+    const struct {
+        std::string extra;
+        const char *error;
+    } cases[] = {
+        {R"(,"max_tokens":1e300)", "\"max_tokens\" must be a positive whole number"},
+        {R"(,"max_completion_tokens":-1e300)", "\"max_completion_tokens\" must be a positive whole number"},
+        {R"(,"max_tokens":9223372036854775808.0)", "\"max_tokens\" must be a positive whole number"},
+        {R"(,"seed":9223372036854775807.0)", "\"seed\" must be a whole number from -2^63 to 2^63-1"},
+        {R"(,"seed":18446744073709551615)", "\"seed\" must be a whole number from -2^63 to 2^63-1"},
+        {R"(,"seed":1.5)", "\"seed\" must be a whole number from -2^63 to 2^63-1"},
+        {R"(,"temperature":2.01)", "\"temperature\" must be a number from 0 to 2"},
+        {R"(,"temperature":"1")", "\"temperature\" must be a number from 0 to 2"},
+        {R"(,"top_p":-1e-9)", "\"top_p\" must be a number from 0 to 1"},
+        {R"(,"presence_penalty":1e300)", "\"presence_penalty\" must be a number from -2 to 2"},
+        {R"(,"frequency_penalty":-3)", "\"frequency_penalty\" must be a number from -2 to 2"},
+        {R"(,"stop":["a","b","c","d","e"])", "\"stop\" must be a string or a list of up to 4 strings"},
+        {R"(,"stop":[1])", "\"stop\" must be a string or a list of up to 4 strings"},
+        {R"(,"n":2)", "\"n\" must be 1: this service gives one answer a request"},
+        {R"(,"n":1e300)", "\"n\" must be 1: this service gives one answer a request"},
+        {R"(,"tools":[{"type":"function"}])", "\"tools\" is not supported: this service answers with text only"},
+        {R"(,"tool_choice":"auto")", "\"tool_choice\" is not supported: this service answers with text only"},
+        {R"(,"functions":[{"name":"f"}])", "\"functions\" is not supported: this service answers with text only"},
+        {R"(,"stream_options":true)", "\"stream_options\" must be {\"include_usage\": true or false}"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(passedOn(c.extra), std::string("refused: ") + c.error) << c.extra;
+
+    const struct {
+        const char *message;
+        const char *error;
+    } messages[] = {
+        {R"("hi")", "message 0 is not an object"},
+        {R"({"role":"tool","content":"x"})", "message 0: \"role\" must be one of system, user, assistant, developer"},
+        {R"({"content":"x"})", "message 0: \"role\" must be one of system, user, assistant, developer"},
+        {R"({"role":"user"})", "message 0: \"content\" must be a string or a list of text parts"},
+        {R"({"role":"user","content":null})", "message 0: \"content\" must be a string or a list of text parts"},
+        {R"({"role":"user","content":[{"type":"image_url","image_url":{"url":"http://10.0.0.1/"}}]})",
+         "message 0: only text content parts are taken ({\"type\":\"text\",\"text\":\"...\"})"},
+        {R"({"role":"user","content":[{"type":"text","text":5}]})", "message 0: a text part needs a string \"text\""},
+        {R"({"role":"user","content":"x","name":5})", "message 0: \"name\" must be a string"},
+    };
+    for (const auto &m : messages) {
+        const Result<ChatRequest> request =
+            ChatRequestRewriter::rewrite(std::string(R"({"messages":[)") + m.message + "]}", "m", 10);
+        ASSERT_FALSE(request) << m.message;
+        EXPECT_EQ(request.error(), m.error);
+    }
+}
+
 TEST(UpstreamAnswer, ReadsChatTextPicturesAndErrors)
 {
     EXPECT_EQ(*UpstreamAnswer::chatText(R"({"choices":[{"message":{"content":"Hi \u00e9"}}]})"), "Hi \xc3\xa9");

@@ -1,4 +1,5 @@
 #include "sse_splitter.h"
+#include "stream_end.h"
 #include "token_bucket.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,34 @@ TEST(SseSplitter, KeepsAnUnfinishedEventAndRefusesAnEndlessOne)
     EXPECT_FALSE(splitter.feed("data: more than sixteen bytes", events));
     EXPECT_FALSE(splitter.feed("\n\n", events));
     EXPECT_EQ(events.size(), 1u);
+
+    SseSplitter whole(16);
+    EXPECT_FALSE(whole.feed("data: a\n\ndata: more than sixteen bytes\n\n", events));
+}
+
+TEST(StreamEnd, SeesDoneAndAFinishReasonButNothingThatOnlyLooksLikeThem)
+{
+    using enum StreamEnd::Mark;
+    const struct {
+        std::string event;
+        StreamEnd::Mark mark;
+    } cases[] = {
+        {"data: [DONE]\n\n", Done},
+        {"data:[DONE]\r\n\r\n", Done},
+        {R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})" "\n\n", Finished},
+        {R"(data: {"choices":[{"delta":{},"finish_reason" :  "length"}]})" "\n\n", Finished},
+        {"data: {\"choices\":[{\"delta\":{},\ndata: \"finish_reason\":\"stop\"}]}\n\n", Finished},
+        {R"(data: {"choices":[{"delta":{"content":"Hi"},"finish_reason":null}]})" "\n\n", None},
+        {R"(data: {"choices":[],"usage":{"total_tokens":3}})" "\n\n", None},
+        {R"(data: {"choices":[{"delta":{"content":"say [DONE] and \"finish_reason\":\"stop\""},"finish_reason":null}]})"
+         "\n\n", None},
+        {R"(data: {"choices":[{"finish_reason":"stop")" "\n\n", None},
+        {": [DONE]\n\n", None},
+        {"data: [DONE] later\n\n", None},
+        {"data: {not json\n\n", None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StreamEnd::of(c.event), c.mark) << c.event;
 }
 
 TEST(RateLimiter, AdmitsABurstThenSaysHowLongToWait)

@@ -121,6 +121,11 @@ FakeProvider::FakeProvider(int threads) : m_server(std::make_unique<httplib::Ser
         record(req);
         res.set_content(pngBytes(), "image/png");
     });
+    m_server->Get(R"(/files/redirect/(\d+))", [this](const httplib::Request &req, httplib::Response &res) {
+        record(req);
+        const int hops = std::stoi(req.matches[1].str());
+        res.set_redirect(hops <= 1 ? "/files/picture.png" : "/files/redirect/" + std::to_string(hops - 1));
+    });
 }
 
 FakeProvider::~FakeProvider()
@@ -195,6 +200,21 @@ void FakeProvider::setCutAfter(int pieces)
 void FakeProvider::setBadEventAfter(int pieces)
 {
     change(&Switches::badEventAfter, pieces);
+}
+
+void FakeProvider::setUnframed(bool on)
+{
+    change(&Switches::unframed, on);
+}
+
+void FakeProvider::setPictureUrl(std::string url)
+{
+    change(&Switches::pictureUrl, std::move(url));
+}
+
+std::string FakeProvider::redirectingUrl(int hops) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/files/redirect/" + std::to_string(hops);
 }
 
 void FakeProvider::setKeepAliveComments(bool on)
@@ -305,37 +325,43 @@ void FakeProvider::chat(const httplib::Request &req, httplib::Response &res)
     }
     auto next = std::make_shared<int>(0);
     res.set_header("Cache-Control", "no-cache");
-    res.set_chunked_content_provider(
-        "text/event-stream", [this, s, next](std::size_t, httplib::DataSink &sink) {
-            const int index = (*next)++;
-            const int count = int(s.pieces.size());
-            if (index == s.cutAfter)
-                return false;
-            if (index == count) {
-                const std::string end = chatStreamEnd();
-                sink.write(end.data(), end.size());
-                sink.done();
-                return true;
-            }
-            if (!pause(s.drip) || (s.stepped && !awaitRelease(index)))
-                return false;
-            std::string out;
-            if (s.keepAlive)
-                out += ": keep-alive\n\n";
-            if (index == s.badEventAfter)
-                out += "data: {not json\n\n";
-            const std::string role = index == 0 ? "\"role\":\"assistant\"," : "";
-            std::string piece = s.pieces[index];
-            if (s.stamp) {
-                const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                piece = std::to_string(std::chrono::nanoseconds(now).count()) + "|" + piece;
-            }
-            out += chatChunkEvent("{" + role + "\"content\":" + jsonString(piece) + "}", "null");
-            const bool written = sink.write(out.data(), out.size());
-            std::lock_guard lock(m_mutex);
-            ++(written ? m_piecesSent : m_abandoned);
-            return written;
-        });
+    auto provider = [this, s, next](std::size_t, httplib::DataSink &sink) {
+        const int index = (*next)++;
+        const int count = int(s.pieces.size());
+        if (index == s.cutAfter)
+            return false;
+        if (index == count) {
+            const std::string end = chatStreamEnd();
+            sink.write(end.data(), end.size());
+            sink.done();
+            // Unframed, the body ends only when the connection closes.
+            return !s.unframed;
+        }
+        if (!pause(s.drip) || (s.stepped && !awaitRelease(index)))
+            return false;
+        std::string out;
+        if (s.keepAlive)
+            out += ": keep-alive\n\n";
+        if (index == s.badEventAfter)
+            out += "data: {not json\n\n";
+        const std::string role = index == 0 ? "\"role\":\"assistant\"," : "";
+        std::string piece = s.pieces[index];
+        if (s.stamp) {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            piece = std::to_string(std::chrono::nanoseconds(now).count()) + "|" + piece;
+        }
+        out += chatChunkEvent("{" + role + "\"content\":" + jsonString(piece) + "}", "null");
+        const bool written = sink.write(out.data(), out.size());
+        std::lock_guard lock(m_mutex);
+        ++(written ? m_piecesSent : m_abandoned);
+        return written;
+    };
+    if (s.unframed) {
+        res.set_header("Connection", "close");
+        res.set_content_provider("text/event-stream", std::move(provider));
+    }
+    else
+        res.set_chunked_content_provider("text/event-stream", std::move(provider));
 }
 
 void FakeProvider::images(const httplib::Request &req, httplib::Response &res)
@@ -355,7 +381,10 @@ void FakeProvider::images(const httplib::Request &req, httplib::Response &res)
     case ImageAnswer::Base64Png: item = "{\"b64_json\":\"" + base64(pngBytes()) + "\"}"; break;
     case ImageAnswer::Base64Jpeg: item = "{\"b64_json\":\"" + base64(jpegBytes()) + "\"}"; break;
     case ImageAnswer::UrlPng:
-        item = "{\"url\":\"http://127.0.0.1:" + std::to_string(m_port) + "/files/picture.png\"}";
+        item = "{\"url\":"
+               + jsonString(s.pictureUrl.empty() ? "http://127.0.0.1:" + std::to_string(m_port) + "/files/picture.png"
+                                                 : s.pictureUrl)
+               + "}";
         break;
     case ImageAnswer::NotAPicture:
         item = "{\"b64_json\":\"" + base64("<html>no</html>") + "\"}";

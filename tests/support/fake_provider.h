@@ -64,12 +64,19 @@ public:
     void setCutAfter(int pieces);
     // Sends an event that is not JSON after this many pieces, then ends normally; -1 = off.
     void setBadEventAfter(int pieces);
+    // Streams with neither chunks nor a length, so that closing the connection ends the body (as
+    // HTTP/1.0 servers and some proxies do): a cut (setCutAfter) looks like a clean end.
+    void setUnframed(bool on);
     // Sends a comment line before each piece, as servers do to keep a connection alive.
     void setKeepAliveComments(bool on);
     // Starts each piece's text with the steady clock's time in nanoseconds when it is sent and a
     // '|', so a client on this machine can tell how long the piece took to reach it.
     void setStampPieces(bool on);
     void setImageAnswer(ImageAnswer answer);
+    // The address an UrlPng answer gives instead of its own picture's; see redirectingUrl().
+    void setPictureUrl(std::string url);
+    // An address of this provider that redirects `hops` times before it serves the picture.
+    std::string redirectingUrl(int hops) const;
 
     // Pieces written to clients so far, and streams whose client went away before their end.
     std::size_t piecesSent() const;
@@ -95,6 +102,8 @@ private:
         int cutAfter = -1;
         int badEventAfter = -1;
         bool keepAlive = false;
+        bool unframed = false;
+        std::string pictureUrl;
         bool stamp = false;
         ImageAnswer image = ImageAnswer::Base64Png;
     };

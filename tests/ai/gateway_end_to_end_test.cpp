@@ -115,11 +115,13 @@ TEST_F(GatewayEndToEnd, ChatFailuresAreDescribed)
     EXPECT_TRUE(outcome.error->message.startsWith(u"The chat service answered with HTTP 401:"))
         << outcome.error->message.toStdString();
 
+    // The gateway ends a cut stream with an error event, whose words the person is shown.
     provider.setCutAfter(2);
     outcome = chat();
     EXPECT_EQ(outcome.pieces, (QStringList{QStringLiteral("Hello"), QStringLiteral(", ")}));
     ASSERT_TRUE(outcome.error);
-    EXPECT_TRUE(outcome.error->message.contains(u"cut off"))
+    EXPECT_EQ(outcome.error->message,
+              u"The chat service reported an error: the AI provider's answer broke off")
         << outcome.error->message.toStdString();
 
     provider.setCutAfter(-1);

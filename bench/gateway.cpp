@@ -128,6 +128,8 @@ int main()
     gateway.set("upstream", "timeout_s", "60");
     for (const char *limit : {"address_per_minute", "key_per_minute"})
         gateway.set("limits", limit, "0");
+    // Every load client comes from 127.0.0.1.
+    gateway.set("server", "max_connections_per_address", std::to_string(2 * kStreams));
     if (!gateway.start()) {
         std::fprintf(stderr, "the gateway did not start:\n%s", gateway.output().c_str());
         return 1;

@@ -35,7 +35,7 @@ private:
     void config(const ExchangePtr &exchange) const;
     void text(const GatewayRequest &request, const ExchangePtr &exchange);
     void generate(const GatewayRequest &request, const ExchangePtr &exchange);
-    void image(const std::string &name, const ExchangePtr &exchange) const;
+    void image(const GatewayRequest &request, const std::string &name, const ExchangePtr &exchange);
     void chat(const GatewayRequest &request, const ExchangePtr &exchange);
     void storePicture(GeneratedPicture picture, const ExchangePtr &exchange);
 

@@ -1,6 +1,6 @@
 #include "image_store.h"
 
-#include "gateway_config.h"
+#include "file_pieces.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -72,9 +72,11 @@ Result<std::string> ImageStore::save(std::string_view bytes) const
     return *name;
 }
 
-Result<std::string> ImageStore::load(const std::string &name) const
+Result<std::shared_ptr<FilePieces>> ImageStore::open(const std::string &name,
+                                                     boost::asio::any_io_executor workers,
+                                                     boost::asio::any_io_executor io) const
 {
-    return readSmallFile(m_folder + "/" + name, kMaxPictureBytes);
+    return FilePieces::open(m_folder + "/" + name, kMaxPictureBytes, std::move(workers), std::move(io));
 }
 
 } // namespace velloria::gateway

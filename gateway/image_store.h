@@ -2,10 +2,15 @@
 
 #include "result.h"
 
+#include <boost/asio/any_io_executor.hpp>
+
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace velloria::gateway {
+
+class FilePieces;
 
 // The folder of generated pictures, shared by every copy of the gateway: each picture gets a
 // new random name and appears there whole (written aside, then renamed into place).
@@ -19,7 +24,9 @@ public:
     Result<bool> prepare() const;
     // The new picture's file name.
     Result<std::string> save(std::string_view bytes) const;
-    Result<std::string> load(const std::string &name) const;
+    // A stored picture, to be read piece by piece on `workers` and handed to `io`.
+    Result<std::shared_ptr<FilePieces>> open(const std::string &name, boost::asio::any_io_executor workers,
+                                             boost::asio::any_io_executor io) const;
 
 private:
     std::string m_folder;

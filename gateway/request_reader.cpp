@@ -96,7 +96,7 @@ RequestReader::Progress RequestReader::endOfInput()
     return refuse(400, "the request is not well-formed HTTP");
 }
 
-RequestReader::Progress RequestReader::feed(std::string_view bytes)
+RequestReader::Progress RequestReader::feed(std::string_view &bytes)
 {
     Progress progress = parse();
     while (!bytes.empty() && progress != Progress::Complete && progress != Progress::Refused) {

@@ -51,8 +51,9 @@ public:
     Progress parse();
     // The client closed its side: a request it left half-sent is refused.
     Progress endOfInput();
-    // space(), commit() and parse() over all of `bytes` (or until a refusal).
-    Progress feed(std::string_view bytes);
+    // space(), commit() and parse() over `bytes` until they are taken, the request is complete
+    // or refused; what is left of them stays in `bytes`.
+    Progress feed(std::string_view &bytes);
 
     // The client waits for "100 Continue" before it sends the body.
     bool expectsContinue() const;

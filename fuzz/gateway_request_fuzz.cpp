@@ -88,8 +88,10 @@ std::vector<std::string> requests(std::string_view bytes, std::size_t cut)
         }
         check(reader.buffered() <= RequestReader::kMaxBufferedBytes);
     }
+    // A head that will never be well-formed may be found out only when the client stops sending;
+    // the client gets the same answer either way.
     if (reader.endOfInput() == RequestReader::Progress::Refused)
-        seen.push_back("refused at the end " + std::to_string(reader.refusal().status));
+        seen.push_back("refused " + std::to_string(reader.refusal().status));
     return seen;
 }
 

@@ -77,9 +77,23 @@ void HttpSession::closeIfIdle()
 void HttpSession::readRequest()
 {
     m_state = State::Reading;
-    m_reader.next();
+    m_nextRequest = true;
     arm(m_readDeadline, kReadTimeout);
+    // The read that watched the client during the answer writes into the reader's buffer, which
+    // must stay as it is until the read ends: it is ended now, and its end starts on the request.
+    if (m_reading) {
+        beast::error_code ignored;
+        m_socket.cancel(ignored);
+        return;
+    }
+    beginRequest();
     advance();
+}
+
+void HttpSession::beginRequest()
+{
+    if (std::exchange(m_nextRequest, false))
+        m_reader.next();
 }
 
 void HttpSession::advance()
@@ -137,7 +151,10 @@ void HttpSession::onReadSome(beast::error_code error, std::size_t bytes)
     m_reader.commit(bytes);
     switch (m_state) {
     case State::Reading:
-        if (error == net::error::eof) {
+        beginRequest();
+        if (error == net::error::operation_aborted && m_socket.is_open()) {
+            advance();
+        } else if (error == net::error::eof) {
             if (m_reader.endOfInput() == RequestReader::Progress::NeedMore) {
                 closeNow();
                 return;
@@ -153,7 +170,8 @@ void HttpSession::onReadSome(beast::error_code error, std::size_t bytes)
     case State::Handling:
     case State::Streaming:
     case State::Sending:
-        // What the client sends meanwhile is its next request; its leaving ends this one.
+        // What the client sends meanwhile is its next request, read until the buffer is full; its
+        // leaving ends this one.
         if (error) {
             clientGone();
             return;
@@ -447,8 +465,10 @@ void HttpSession::closeGracefully()
     m_socket.shutdown(net::ip::tcp::socket::shutdown_send, ignored);
     // Reading what the client still sends lets it see the answer before the connection closes.
     arm(m_readDeadline, std::chrono::seconds(2));
-    m_reader.discard();
-    readSome();
+    if (!m_reading) {
+        m_reader.discard();
+        readSome();
+    }
 }
 
 void HttpSession::closeNow()

@@ -65,6 +65,7 @@ private:
     enum class State { Reading, Handling, Streaming, Sending, Finishing, Closed };
 
     void readRequest();
+    void beginRequest();
     void advance();
     void readSome();
     void onReadSome(boost::beast::error_code error, std::size_t bytes);
@@ -93,6 +94,8 @@ private:
     RequestReader m_reader;
     State m_state = State::Reading;
     bool m_reading = false;
+    // The reader is to start on the next request once no read is under way.
+    bool m_nextRequest = false;
 
     std::deque<std::string> m_outbox;
     std::size_t m_queuedBytes = 0;

@@ -38,8 +38,6 @@ struct SessionRegistry {
 // worked on it keeps reading, so a client that leaves is noticed at once.
 class HttpSession : public Exchange, public std::enable_shared_from_this<HttpSession> {
 public:
-    static constexpr std::size_t kMaxBodyBytes = RequestReader::kMaxBodyBytes;
-
     // `bucket`: the peer's ClientAddress bucket, counted in the registry's limits already.
     HttpSession(boost::asio::ip::tcp::socket socket, GatewayHandler &handler,
                 std::shared_ptr<SessionRegistry> registry, std::string bucket);

@@ -1,6 +1,6 @@
-// Any bytes through the gateway's readers of outside input: as an HTTP request (with the
-// gateway's limits) whose target is routed and whose body is read as a form and as a chat
-// request; as a provider's event stream cut at a chosen byte; as a provider's answers; and as
+// Any bytes through the gateway's readers of outside input: as requests on one connection
+// through the gateway's own RequestReader, fed whole and cut at a chosen byte, whose targets are
+// routed and whose bodies are read as a form and as a chat request; as a provider's event stream cut at a chosen byte; as a provider's answers; and as
 // a configuration file. Each reader must give the same result however its input is cut, and
 // what the gateway sends on must hold what it promises.
 #include "chat_request.h"
@@ -8,25 +8,23 @@
 #include "gateway_config.h"
 #include "ini_file.h"
 #include "prompt_rules.h"
+#include "request_reader.h"
 #include "request_router.h"
 #include "sse_splitter.h"
 #include "stream_end.h"
 #include "upstream_answer.h"
 
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
 #include <boost/json.hpp>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using namespace velloria::gateway;
-namespace http = boost::beast::http;
 
 void check(bool condition)
 {
@@ -65,27 +63,51 @@ void body(std::string_view bytes)
     }
 }
 
-void request(std::string_view bytes)
+// What a connection's bytes came to: each request's method, target and body, then how it ended.
+std::vector<std::string> requests(std::string_view bytes, std::size_t cut)
 {
-    http::request_parser<http::string_body> parser;
-    parser.body_limit(64 * 1024);
-    parser.header_limit(16 * 1024);
-    boost::beast::error_code error;
-    std::size_t used = 0;
-    while (!error && !parser.is_done() && used < bytes.size()) {
-        const std::size_t n = parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), error);
-        if (n == 0 && !error)
-            break;
-        used += n;
+    RequestReader reader;
+    std::vector<std::string> seen;
+    for (std::string_view part : {bytes.substr(0, cut), bytes.substr(cut)}) {
+        for (;;) {
+            const RequestReader::Progress progress = reader.feed(part);
+            if (progress == RequestReader::Progress::Refused) {
+                const unsigned status = reader.refusal().status;
+                check(status == 400 || status == 413 || status == 431);
+                seen.push_back("refused " + std::to_string(status));
+                return seen;
+            }
+            if (progress != RequestReader::Progress::Complete) {
+                check(part.empty());
+                break;
+            }
+            auto &message = reader.request();
+            check(message.body().size() <= RequestReader::kMaxBodyBytes);
+            seen.push_back(std::string(message.method_string()) + " " + std::string(message.target()) + " "
+                           + message.body());
+            reader.next();
+        }
+        check(reader.buffered() <= RequestReader::kMaxBufferedBytes);
     }
-    if (!parser.is_done() || error)
+    // A head that will never be well-formed may be found out only when the client stops sending;
+    // the client gets the same answer either way.
+    if (reader.endOfInput() == RequestReader::Progress::Refused)
+        seen.push_back("refused " + std::to_string(reader.refusal().status));
+    return seen;
+}
+
+void request(std::string_view bytes, std::size_t cut)
+{
+    const std::vector<std::string> whole = requests(bytes, bytes.size());
+    check(requests(bytes, cut) == whole);
+    RequestReader reader;
+    if (reader.feed(bytes) != RequestReader::Progress::Complete)
         return;
-    const auto &message = parser.get();
+    const auto &message = reader.request();
     const Route route = RequestRouter::route(message.method_string(), message.target());
     check(route.path.size() <= 200 && route.path.find('?') == std::string::npos);
     if (route.endpoint == Endpoint::Image)
         check(RequestRouter::isImageName(route.imageName));
-    check(message.body().size() <= 64 * 1024);
     body(message.body());
 }
 
@@ -115,9 +137,10 @@ void stream(std::string_view bytes, std::size_t cut)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    request(bytes);
+    const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    request(bytes, cut);
     body(bytes);
-    stream(bytes, size == 0 ? 0 : data[0] % (size + 1));
+    stream(bytes, cut);
     UpstreamAnswer::chatText(bytes);
     UpstreamAnswer::picture(bytes, 1 << 20);
     UpstreamAnswer::errorMessage(bytes);

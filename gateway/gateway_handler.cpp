@@ -3,6 +3,7 @@
 #include "chat_request.h"
 #include "chat_stream.h"
 #include "error_body.h"
+#include "file_pieces.h"
 #include "form_decoder.h"
 #include "image_check.h"
 #include "image_store.h"
@@ -96,7 +97,7 @@ void GatewayHandler::handle(const GatewayRequest &request, const ExchangePtr &ex
     case Endpoint::Config: config(exchange); break;
     case Endpoint::Text: text(request, exchange); break;
     case Endpoint::Generate: generate(request, exchange); break;
-    case Endpoint::Image: image(route.imageName, exchange); break;
+    case Endpoint::Image: image(request, route.imageName, exchange); break;
     case Endpoint::ChatCompletions: chat(request, exchange); break;
     case Endpoint::Health: exchange->reply(200, "application/json", "{\"status\":\"ok\"}"); break;
     case Endpoint::NotFound: break;
@@ -119,11 +120,6 @@ void GatewayHandler::replyError(const ExchangePtr &exchange, const std::string &
                                 const std::string &message, const HeaderList &headers)
 {
     exchange->reply(status, "application/json", errorBody(path, status, message), headers);
-}
-
-void GatewayHandler::replyError(const ExchangePtr &exchange, unsigned status, const std::string &message)
-{
-    replyError(exchange, "/", status, message);
 }
 
 void GatewayHandler::replyFailure(const ExchangePtr &exchange, const std::string &path, unsigned status,
@@ -336,21 +332,25 @@ void GatewayHandler::storePicture(GeneratedPicture picture, const CallPtr &call,
     });
 }
 
-void GatewayHandler::image(const std::string &name, const ExchangePtr &exchange) const
+void GatewayHandler::image(const GatewayRequest &request, const std::string &name,
+                           const ExchangePtr &exchange)
 {
-    // A picture may be tens of megabytes: reading it would hold up every other client.
+    if (!admit(m_perAddress, request.clientAddress, "/images", exchange))
+        return;
+    // Opening a file can wait on the disk: it is done off the I/O thread, like the reading.
     boost::asio::post(m_workers, [this, exchange, name] {
-        Result<std::string> bytes = m_images.load(name);
-        boost::asio::post(m_io, [exchange, bytes = std::move(bytes)]() mutable {
-            if (!bytes) {
-                replyError(exchange, 404, "not found");
+        Result<std::shared_ptr<FilePieces>> file = m_images.open(name, m_workers.get_executor(), m_io);
+        // The picture's signature tells its type, whatever its name says.
+        std::string start = file ? (*file)->start(16) : std::string();
+        boost::asio::post(m_io, [exchange, file = std::move(file), start = std::move(start)] {
+            if (!file) {
+                replyError(exchange, "/images", 404, "not found");
                 return;
             }
-            const std::string contentType = ImageCheck::contentType(*bytes);
             // A name is never given to another picture, so the picture can be kept for good.
-            exchange->reply(200, contentType, std::move(*bytes),
-                            {{"Cache-Control", "public, max-age=31536000, immutable"},
-                             {"X-Content-Type-Options", "nosniff"}});
+            exchange->replyFrom(200, ImageCheck::contentType(start), (*file)->size(), *file,
+                                {{"Cache-Control", "public, max-age=31536000, immutable"},
+                                 {"X-Content-Type-Options", "nosniff"}});
         });
     });
 }

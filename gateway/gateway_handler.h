@@ -39,7 +39,7 @@ private:
     void config(const ExchangePtr &exchange) const;
     void text(const GatewayRequest &request, const ExchangePtr &exchange);
     void generate(const GatewayRequest &request, const ExchangePtr &exchange);
-    void image(const std::string &name, const ExchangePtr &exchange) const;
+    void image(const GatewayRequest &request, const std::string &name, const ExchangePtr &exchange);
     void chat(const GatewayRequest &request, const ExchangePtr &exchange);
     void fetchPicture(const std::string &url, const CallPtr &call, const ExchangePtr &exchange);
     void storePicture(GeneratedPicture picture, const CallPtr &call, const ExchangePtr &exchange);
@@ -61,8 +61,6 @@ private:
                                     std::size_t maxBodyBytes) const;
     static void replyError(const ExchangePtr &exchange, const std::string &path, unsigned status,
                            const std::string &message, const HeaderList &headers = {});
-    // For the app's endpoints outside /v1/, whose errors all have one shape.
-    static void replyError(const ExchangePtr &exchange, unsigned status, const std::string &message);
     // A failed call's answer in plain words, with the details on the log line.
     static void replyFailure(const ExchangePtr &exchange, const std::string &path, unsigned status,
                              const std::string &message, std::string reason);

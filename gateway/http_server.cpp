@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <array>
 #include <vector>
 
 namespace velloria::gateway {
@@ -15,12 +16,20 @@ namespace {
 // connections cannot hold up the answers already running.
 constexpr int kAcceptBurst = 64;
 
+const std::string kTooManyConnections =
+    "HTTP/1.1 503 Service Unavailable\r\nServer: velloria-gateway\r\nContent-Type: application/json\r\n"
+    "Content-Length: 48\r\nRetry-After: 1\r\nConnection: close\r\n\r\n"
+    "{\"error\":\"too many open connections; try again\"}";
+
 } // namespace
 
-HttpServer::HttpServer(net::io_context &io, std::string clientAddressHeader)
-    : m_io(io), m_acceptor(io), m_retry(io), m_registry(std::make_shared<SessionRegistry>())
+HttpServer::HttpServer(net::io_context &io, const GatewayConfig &config, std::size_t maxConnections)
+    : m_io(io), m_acceptor(io), m_retry(io),
+      m_registry(std::make_shared<SessionRegistry>(
+          ClientAddress(config.trustedProxies),
+          ConnectionLimits(maxConnections, std::size_t(config.maxConnectionsPerAddress))))
 {
-    m_registry->clientAddressHeader = std::move(clientAddressHeader);
+    m_registry->clientAddressHeader = config.clientAddressHeader;
 }
 
 Result<tcp::endpoint> HttpServer::listen(const HostPort &address)
@@ -87,9 +96,31 @@ void HttpServer::accept()
 
 void HttpServer::serve(tcp::socket socket)
 {
+    boost::system::error_code error;
+    const tcp::endpoint peer = socket.remote_endpoint(error);
+    if (error)
+        return;
+    std::string bucket = ClientAddress::bucket(peer.address());
+    if (!m_registry->limits.open(bucket)) {
+        turnAway(socket);
+        return;
+    }
+    socket.set_option(tcp::no_delay(true), error);
+    std::make_shared<HttpSession>(std::move(socket), *m_handler, m_registry, std::move(bucket))->start();
+}
+
+void HttpServer::turnAway(tcp::socket &socket)
+{
+    // A new connection's send buffer is empty, so the answer goes out without waiting; what the
+    // client sent already is read away, else closing would reset the connection and might
+    // destroy the answer before the client reads it.
     boost::system::error_code ignored;
-    socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<HttpSession>(std::move(socket), *m_handler, m_registry)->start();
+    socket.non_blocking(true, ignored);
+    socket.send(net::buffer(kTooManyConnections), 0, ignored);
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    std::array<char, 4096> discard;
+    socket.receive(net::buffer(discard), 0, ignored);
+    socket.close(ignored);
 }
 
 void HttpServer::shutdown()

@@ -14,10 +14,12 @@ namespace velloria::gateway {
 
 class GatewayHandler;
 
-// Accepts connections and gives each an HttpSession.
+// Accepts connections and gives each an HttpSession, up to the caps on open connections; past
+// them a connection gets a short 503 and is closed.
 class HttpServer {
 public:
-    HttpServer(boost::asio::io_context &io, std::string clientAddressHeader);
+    // maxConnections: the cap in all, which may be lower than the configuration's (descriptors).
+    HttpServer(boost::asio::io_context &io, const GatewayConfig &config, std::size_t maxConnections);
 
     // Binds and listens; the address it got (the port chosen when 0 was asked for).
     Result<boost::asio::ip::tcp::endpoint> listen(const HostPort &address);
@@ -30,6 +32,7 @@ public:
 private:
     void accept();
     void serve(boost::asio::ip::tcp::socket socket);
+    static void turnAway(boost::asio::ip::tcp::socket &socket);
 
     boost::asio::io_context &m_io;
     boost::asio::ip::tcp::acceptor m_acceptor;

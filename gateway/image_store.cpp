@@ -1,6 +1,6 @@
 #include "image_store.h"
 
-#include "gateway_config.h"
+#include "file_pieces.h"
 #include "request_router.h"
 
 #include <algorithm>
@@ -123,9 +123,11 @@ std::size_t ImageStore::sweep(std::chrono::seconds maxAge, std::uintmax_t maxByt
     return removed;
 }
 
-Result<std::string> ImageStore::load(const std::string &name) const
+Result<std::shared_ptr<FilePieces>> ImageStore::open(const std::string &name,
+                                                     boost::asio::any_io_executor workers,
+                                                     boost::asio::any_io_executor io) const
 {
-    return readSmallFile(m_folder + "/" + name, kMaxPictureBytes);
+    return FilePieces::open(m_folder + "/" + name, kMaxPictureBytes, std::move(workers), std::move(io));
 }
 
 } // namespace velloria::gateway

@@ -1,5 +1,6 @@
 // velloria-gateway --config FILE [--listen HOST:PORT]: the configuration, text, generation and
 // chat service in front of an OpenAI-compatible provider.
+#include "connection_limits.h"
 #include "gateway_config.h"
 #include "gateway_handler.h"
 #include "http_server.h"
@@ -80,9 +81,19 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     // Each streamed answer holds two sockets; the hard limit is what the system allows us.
     rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
+    std::size_t maxConnections = std::size_t(config.maxConnections);
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        if (files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+            getrlimit(RLIMIT_NOFILE, &files);
+        }
+        const std::size_t allowed = ConnectionLimits::descriptorCap(files.rlim_cur);
+        if (files.rlim_cur != RLIM_INFINITY && allowed < maxConnections) {
+            maxConnections = allowed;
+            std::printf("at most %zu client connections: the descriptor limit is %llu\n", maxConnections,
+                        static_cast<unsigned long long>(files.rlim_cur));
+        }
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     {
@@ -91,7 +102,7 @@ int main(int argc, char **argv)
             return fail(ready.error());
 
         boost::asio::io_context io(1);
-        HttpServer server(io, config.clientAddressHeader);
+        HttpServer server(io, config, maxConnections);
         const Result<boost::asio::ip::tcp::endpoint> bound = server.listen(config.listen);
         if (!bound)
             return fail(bound.error());

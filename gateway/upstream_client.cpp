@@ -96,6 +96,9 @@ UpstreamClient::UpstreamClient(boost::asio::any_io_executor executor)
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &UpstreamClient::onTimer);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    // Idle provider connections kept for reuse take descriptors beyond the one each client
+    // connection may hold: they are bounded, within ConnectionLimits::kReservedDescriptors.
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, 32L);
 }
 
 UpstreamClient::~UpstreamClient()

@@ -243,12 +243,12 @@ TEST_F(ChatAIVCTest, AFailedAnswerKeepsItsBubbleAndSaysWhyUnderIt)
          QStringLiteral("Wait please..."), QStringLiteral("HTTP 502")},
         {"refused by the provider",
          [this] { provider.setError(503, "the model is asleep"); },
-         QStringLiteral("Wait please..."), QStringLiteral("the model is asleep")},
+         QStringLiteral("Wait please..."), QStringLiteral("HTTP 502: the AI provider failed")},
         {"a key the gateway does not know",
          [this] { writeKey(QStringLiteral("vk-not-the-key")); }, QStringLiteral("Wait please..."),
          QStringLiteral("HTTP 401")},
         {"cut after two pieces", [this] { provider.setCutAfter(2); }, QStringLiteral("Hello, "),
-         QStringLiteral("cut off")},
+         QStringLiteral("reported an error: the AI provider's answer broke off")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -109,6 +109,24 @@ TEST(GatewayConfig, ReadsThePictureOriginAndProviderCallSettings)
         EXPECT_FALSE(configOf(kMinimal + bad)) << bad;
 }
 
+TEST(GatewayConfig, ReadsTheConnectionCapsAndTrustedProxies)
+{
+    Result<GatewayConfig> config = configOf(kMinimal);
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(config->maxConnections, 10000);
+    EXPECT_EQ(config->maxConnectionsPerAddress, 64);
+    EXPECT_EQ(config->trustedProxies, (std::vector<std::string>{"127.0.0.0/8", "::1"}));
+
+    config = configOf(kMinimal + "[server]\nmax_connections = 500\nmax_connections_per_address = 8\n"
+                                 "trusted_proxies = 10.0.0.0/8, 2001:db8::/32\n");
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(config->maxConnections, 500);
+    EXPECT_EQ(config->maxConnectionsPerAddress, 8);
+    EXPECT_EQ(config->trustedProxies, (std::vector<std::string>{"10.0.0.0/8", "2001:db8::/32"}));
+    for (const char *wrong : {"max_connections = 0", "max_connections_per_address = x", "trusted_proxies = proxy.example"})
+        EXPECT_FALSE(configOf(kMinimal + "[server]\n" + wrong + "\n")) << wrong;
+}
+
 TEST(GatewayConfig, RefusesWhatCannotWork)
 {
     const struct {

@@ -88,7 +88,7 @@ TEST_F(GatewayEndpoints, AsksForTheBodyOfAClientThatExpectsToBeAsked)
 
 TEST_F(GatewayEndpoints, AnswersEveryClientOfABurst)
 {
-    startGateway();
+    startGateway([](GatewayProcess &g) { g.set("server", "max_connections_per_address", "1000"); });
     // Connected before the gateway gets to them, so several wait in its queue at once.
     std::vector<std::unique_ptr<RawConnection>> clients;
     for (int i = 0; i < 200; ++i) {

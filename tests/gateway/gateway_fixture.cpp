@@ -1,9 +1,12 @@
 #include "gateway_fixture.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,8 +14,15 @@ namespace velloria::test {
 
 namespace json = boost::json;
 
-RawConnection::RawConnection(int port) : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+RawConnection::RawConnection(int port, const char *from)
+    : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
 {
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(std::uint16_t(port));
@@ -38,6 +48,30 @@ void RawConnection::send(const std::string &bytes)
             break;
         sent += std::size_t(n);
     }
+}
+
+std::size_t RawConnection::sendWhileUnanswered(const std::string &piece, std::size_t total)
+{
+    std::size_t sent = 0;
+    while (m_fd >= 0 && sent < total) {
+        pollfd p{m_fd, POLLIN | POLLOUT, 0};
+        if (poll(&p, 1, 10000) <= 0 || (p.revents & (POLLIN | POLLERR | POLLHUP)))
+            break;
+        const ssize_t n = ::send(m_fd, piece.data(), std::min(piece.size(), total - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EAGAIN)
+            continue;
+        if (n <= 0)
+            break;
+        sent += std::size_t(n);
+    }
+    return sent;
+}
+
+std::size_t RawConnection::unread() const
+{
+    int bytes = 0;
+    return m_fd >= 0 && ioctl(m_fd, FIONREAD, &bytes) == 0 ? std::size_t(bytes) : 0;
 }
 
 bool RawConnection::readUntil(const std::string &text, int timeoutMs)

@@ -47,7 +47,8 @@ protected:
 // A plain TCP connection to 127.0.0.1, for exchanges in steps and for bytes no HTTP client sends.
 class RawConnection {
 public:
-    explicit RawConnection(int port);
+    // from: the local address to connect from (any of 127.0.0.0/8); the default is 127.0.0.1.
+    explicit RawConnection(int port, const char *from = nullptr);
     ~RawConnection();
     RawConnection(const RawConnection &) = delete;
     RawConnection &operator=(const RawConnection &) = delete;
@@ -57,6 +58,11 @@ public:
     // passes (false). An empty `text` reads until the close.
     bool readUntil(const std::string &text, int timeoutMs = 10000);
     const std::string &received() const { return m_received; }
+    // Sends `piece` again and again until `total` bytes are sent, or something comes back, or the
+    // connection fails; the bytes sent.
+    std::size_t sendWhileUnanswered(const std::string &piece, std::size_t total);
+    // Bytes that have come and are not read yet.
+    std::size_t unread() const;
 
 private:
     int m_fd = -1;

@@ -92,7 +92,7 @@ TEST_F(GatewayLimits, RateLimitsPerAddressAndPerKeyAnswer429WithRetryAfter)
     EXPECT_EQ(provider.requestCount(), 2u);
 }
 
-TEST_F(GatewayLimits, AClientAddressHeaderFromTheProxyGetsBucketsOfItsOwn)
+TEST_F(GatewayLimits, BehindATrustedProxyTheRightmostAddressItDidNotAddIsTheClient)
 {
     startGateway([](GatewayProcess &g) {
         g.set("server", "client_address_header", "X-Forwarded-For");
@@ -100,12 +100,14 @@ TEST_F(GatewayLimits, AClientAddressHeaderFromTheProxyGetsBucketsOfItsOwn)
         g.set("limits", "address_burst", "1");
     });
     auto c = client();
-    const auto post = [&](const char *from) {
-        return c.Post("/text", {{"X-Forwarded-For", from}}, "prompt=hi", "")->status;
-    };
-    EXPECT_EQ(post("203.0.113.1, 10.0.0.1"), 200);
-    EXPECT_EQ(post("203.0.113.1"), 429);
-    EXPECT_EQ(post("203.0.113.2"), 200);
+    const auto post = [&](const httplib::Headers &from) { return c.Post("/text", from, "prompt=hi", "")->status; };
+    EXPECT_EQ(post({{"X-Forwarded-For", "203.0.113.1"}}), 200);
+    // What the client wrote itself stands to the left of what the proxy (loopback) appended.
+    EXPECT_EQ(post({{"X-Forwarded-For", "198.51.100.7, 203.0.113.1"}}), 429);
+    EXPECT_EQ(post({{"X-Forwarded-For", "198.51.100.8"}, {"X-Forwarded-For", "203.0.113.1, 127.0.0.1"}}), 429);
+    EXPECT_EQ(post({{"X-Forwarded-For", "203.0.113.2"}}), 200);
+    EXPECT_EQ(post({{"X-Forwarded-For", "2001:db8:1:2::1"}}), 200);
+    EXPECT_EQ(post({{"X-Forwarded-For", "2001:db8:1:2:ffff::9"}}), 429) << "one /64 is one client";
 }
 
 TEST_F(GatewayLimits, ProviderCallsPastTheCapAre503)

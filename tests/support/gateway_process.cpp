@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -115,6 +116,10 @@ bool GatewayProcess::start(int timeoutMs)
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
+        if (m_fileLimit > 0) {
+            const rlimit files{m_fileLimit, m_fileLimit};
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
         execve(m_program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -184,6 +189,17 @@ int GatewayProcess::stop(int timeoutMs)
 std::string GatewayProcess::url(const std::string &path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+std::size_t GatewayProcess::residentBytes() const
+{
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoul(line.substr(6)) * 1024;
+    }
+    return 0;
 }
 
 std::string GatewayProcess::output() const

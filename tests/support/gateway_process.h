@@ -32,6 +32,8 @@ public:
     void setEnv(const std::string &name, const std::string &value);
     // Command-line arguments after "--config FILE"; before start().
     void addArgument(const std::string &argument) { m_arguments.push_back(argument); }
+    // The program's descriptor limit (RLIMIT_NOFILE, soft and hard); before start().
+    void setFileLimit(unsigned long limit) { m_fileLimit = limit; }
 
     // Starts the program and waits until it says "listening on HOST:PORT"; false when it
     // did not in time (output() tells why).
@@ -44,6 +46,8 @@ public:
     // "http://127.0.0.1:PORT" + path.
     std::string url(const std::string &path = {}) const;
     const std::string &folder() const { return m_folder; }
+    // Its resident memory (VmRSS) in bytes, 0 when it cannot be read.
+    std::size_t residentBytes() const;
     std::string imagesFolder() const { return m_folder + "/images"; }
 
     // All it printed so far, standard output and error together.
@@ -59,6 +63,7 @@ private:
     std::map<std::string, std::map<std::string, std::string>> m_ini;
     std::map<std::string, std::string> m_env;
     std::vector<std::string> m_arguments;
+    unsigned long m_fileLimit = 0;
     pid_t m_pid = -1;
     int m_port = -1;
     std::thread m_reader;

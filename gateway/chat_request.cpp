@@ -21,7 +21,11 @@ constexpr double kBeyond = 9223372036854775808.0;
 
 std::string quoted(std::string_view key)
 {
-    return "\"" + std::string(key) + "\"";
+    // Appended piece by piece: GCC 12 warns falsely about "literal" + std::string at -O3.
+    std::string out(1, '"');
+    out += key;
+    out += '"';
+    return out;
 }
 
 // A whole number in the range of int64; a uint64 beyond it is `beyond` (nullopt: refused).

@@ -46,7 +46,7 @@ Result<IniFile> IniFile::parse(std::string_view text)
         if (key.empty())
             return fail("the key is missing before '='");
         if (section.empty())
-            return fail("\"" + std::string(key) + "\" comes before any [section]");
+            return fail(std::string(1, '"').append(key).append("\" comes before any [section]"));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         ini.m_sections[section][std::string(key)] = std::string(value);

@@ -18,6 +18,10 @@ bool ConnectionLimits::open(const std::string &bucket)
 {
     if (m_open >= m_total)
         return false;
+    if (bucket.empty()) {
+        ++m_open;
+        return true;
+    }
     std::size_t &fromThere = m_byAddress[bucket];
     if (fromThere >= m_perAddress)
         return false;
@@ -28,6 +32,10 @@ bool ConnectionLimits::open(const std::string &bucket)
 
 void ConnectionLimits::close(const std::string &bucket)
 {
+    if (bucket.empty()) {
+        --m_open;
+        return;
+    }
     const auto found = m_byAddress.find(bucket);
     if (found == m_byAddress.end())
         return;

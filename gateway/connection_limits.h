@@ -20,7 +20,8 @@ public:
 
     ConnectionLimits(std::size_t total, std::size_t perAddress);
 
-    // Counts a new connection from `bucket`; false (and not counted) past either cap.
+    // Counts a new connection from `bucket`, or in the total alone when `bucket` is empty (a
+    // trusted proxy, which carries many clients); false (and not counted) past a cap.
     bool open(const std::string &bucket);
     void close(const std::string &bucket);
     std::size_t total() const { return m_open; }

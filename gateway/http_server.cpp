@@ -100,7 +100,10 @@ void HttpServer::serve(tcp::socket socket)
     const tcp::endpoint peer = socket.remote_endpoint(error);
     if (error)
         return;
-    std::string bucket = ClientAddress::bucket(peer.address());
+    // Behind a trusted proxy every client comes through the proxy's few addresses: the clients'
+    // own addresses are known only from the requests, so only the total caps those connections.
+    const bool proxied = !m_registry->clientAddressHeader.empty() && m_registry->addresses.trusted(peer.address());
+    std::string bucket = proxied ? std::string() : ClientAddress::bucket(peer.address());
     if (!m_registry->limits.open(bucket)) {
         turnAway(socket);
         return;

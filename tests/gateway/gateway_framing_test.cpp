@@ -117,6 +117,28 @@ TEST_F(GatewayFraming, ConnectionsPastEitherCapAreTurnedAwayWithA503)
     EXPECT_TRUE(answeredWith(again, "200")) << again;
 }
 
+TEST_F(GatewayFraming, ATrustedProxysConnectionsCountOnlyInAll)
+{
+    startGateway([](GatewayProcess &g) {
+        g.set("server", "client_address_header", "X-Forwarded-For");
+        g.set("server", "trusted_proxies", "127.0.0.1");
+        g.set("server", "max_connections", "6");
+        g.set("server", "max_connections_per_address", "2");
+    });
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 4; ++i)
+        held.push_back(std::make_unique<RawConnection>(gateway->port(), "127.0.0.1"));
+    for (int i = 0; i < 2; ++i)
+        held.push_back(std::make_unique<RawConnection>(gateway->port(), "127.0.0.2"));
+    for (const auto &connection : held) {
+        connection->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_TRUE(connection->readUntil("{\"status\":\"ok\"}")) << connection->received();
+    }
+    RawConnection overall(gateway->port(), "127.0.0.1");
+    overall.readUntil({});
+    EXPECT_TRUE(answeredWith(overall.received(), "503")) << overall.received();
+}
+
 TEST_F(GatewayFraming, ALowDescriptorLimitLowersTheCapAndLeavesRoomForTheProvider)
 {
     // A provider that serves every connection at once.

@@ -80,6 +80,34 @@ TEST_F(AppDelegateTest, LaunchShowsTheTabBarInAWindowTitledVelloriaWithoutOpenin
     EXPECT_FALSE(QFile::exists(storeFile())) << "the store opens on first use, never at launch";
 }
 
+TEST_F(AppDelegateTest, OnlyTheFirstTabIsBuiltBeforeItIsShownAndEachOtherWhenFirstChosen)
+{
+    rememberAuthorization(true);
+    AppDelegate delegate(services);
+    delegate.didFinishLaunching();
+    auto *tabbar = qobject_cast<TabbarVC *>(delegate.window()->rootScreen());
+    ASSERT_NE(tabbar, nullptr);
+    ASSERT_EQ(tabbar->count(), 5);
+    EXPECT_EQ(tabbar->builtScreens().size(), 1);
+    EXPECT_EQ(tabbar->builtScreens().at(0)->tabItemTitle(), u"Templates");
+    // The tab bar names every tab all the same.
+    const QStringList titles{u"Templates"_s, u"Writer"_s, u"Create"_s, u"Countdowns"_s, u"Settings"_s};
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(tabbar->tabTitle(i), titles[i]);
+
+    tabbar->setSelectedIndex(3);
+    ASSERT_EQ(tabbar->builtScreens().size(), 2);
+    Screen *countdowns = tabbar->selectedScreen();
+    ASSERT_NE(countdowns, nullptr);
+    EXPECT_EQ(countdowns->tabItemTitle(), u"Countdowns");
+    EXPECT_TRUE(countdowns->isOnScreen());
+    EXPECT_TRUE(countdowns->isVisible());
+    tabbar->setSelectedIndex(0);
+    tabbar->setSelectedIndex(3);
+    EXPECT_EQ(tabbar->selectedScreen(), countdowns) << "a tab is built once";
+    EXPECT_EQ(tabbar->screens().size(), 5);
+}
+
 TEST_F(AppDelegateTest, AnyUrlIsAcceptedAndChangesNothing)
 {
     rememberAuthorization(true);

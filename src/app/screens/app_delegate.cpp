@@ -39,6 +39,30 @@ bool AppDelegate::didFinishLaunching()
     m_services.configure();
 
     m_services.setAuthorizationPrompt(m_authorizationDialog.get());
+    m_window = std::make_unique<Window>();
+    Screen *root = m_storyboard->instantiate(QStringLiteral("TabbarVC"));
+    if (auto *tabbar = qobject_cast<TabbarVC *>(root))
+        m_window->setRootScreen(tabbar);
+    else
+        qCCritical(lcApp, "The storyboard \"Main\" has no TabbarVC; the window stays empty.");
+    m_authorizationDialog->setWindow(m_window.get());
+    auto *preferences = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), m_window.get());
+    preferences->setContext(Qt::ApplicationShortcut);
+    connect(preferences, &QShortcut::activated, this, &AppDelegate::openPreferences);
+    // Once the window shows, so the first frame waits neither for the reminders file (and its
+    // lock), the launchers and the session bus, nor for the network: due reminders go out, and
+    // the writing assistants get the remote addresses before the generator is ever opened.
+    new FirstPaintWatcher(m_window.get(), [this] {
+        askToRemind();
+        m_services.notificationCenter().startDelivering();
+        RemoteConfigManager::shared().fetchRemoteConfig();
+    });
+    m_window->makeKeyAndVisible();
+    return true;
+}
+
+void AppDelegate::askToRemind()
+{
     m_services.notificationCenter().requestAuthorization(
         NotificationCenter::Badge | NotificationCenter::Sound | NotificationCenter::Alert,
         [](bool granted, const std::optional<Error> &) {
@@ -53,26 +77,6 @@ bool AppDelegate::didFinishLaunching()
             else if (const std::optional<Error> error = launchers.install())
                 qCWarning(lcApp).noquote() << error->message;
         });
-
-    m_window = std::make_unique<Window>();
-    Screen *root = m_storyboard->instantiate(QStringLiteral("TabbarVC"));
-    if (auto *tabbar = qobject_cast<TabbarVC *>(root))
-        m_window->setRootScreen(tabbar);
-    else
-        qCCritical(lcApp, "The storyboard \"Main\" has no TabbarVC; the window stays empty.");
-    m_authorizationDialog->setWindow(m_window.get());
-    auto *preferences = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), m_window.get());
-    preferences->setContext(Qt::ApplicationShortcut);
-    connect(preferences, &QShortcut::activated, this, &AppDelegate::openPreferences);
-    // Once the window shows, so the first frame waits neither for the reminders file (and its
-    // lock) nor for the network: due reminders go out, and the writing assistants get the remote
-    // addresses before the generator is ever opened.
-    new FirstPaintWatcher(m_window.get(), [this] {
-        m_services.notificationCenter().startDelivering();
-        RemoteConfigManager::shared().fetchRemoteConfig();
-    });
-    m_window->makeKeyAndVisible();
-    return true;
 }
 
 bool AppDelegate::openUrl(const QUrl &url, const QVariantMap &options)
@@ -87,16 +91,17 @@ bool AppDelegate::openTemplate(const QString &catName, qint64 number)
     auto *tabbar = qobject_cast<TabbarVC *>(m_window ? m_window->rootScreen() : nullptr);
     if (!tabbar)
         return false;
-    const QList<Screen *> tabs = tabbar->screens();
-    for (qsizetype i = 0; i < tabs.size(); ++i) {
-        auto *navigation = qobject_cast<NavigationController *>(tabs[i]);
-        if (!navigation || tabs[i]->tabItemTitle() != QLatin1String("Templates"))
+    for (int i = 0; i < tabbar->count(); ++i) {
+        if (tabbar->tabTitle(i) != QLatin1String("Templates"))
             continue;
+        auto *navigation = qobject_cast<NavigationController *>(tabbar->screenAt(i));
+        if (!navigation)
+            return false;
         auto *editor =
             qobject_cast<EditorVC *>(m_storyboard->instantiate(QStringLiteral("EditorVC")));
         if (!editor)
             return false;
-        tabbar->setSelectedIndex(int(i));
+        tabbar->setSelectedIndex(i);
         editor->setCatName(catName);
         editor->setTemplateNumb(number);
         navigation->push(editor, false);

@@ -51,6 +51,8 @@ public:
     const Storyboard &storyboard() const { return *m_storyboard; }
 
 private:
+    // Asks once whether reminders may be shown, then puts the launchers in place or removes them.
+    void askToRemind();
     void reportUnresolvedError(const QString &description, const QString &userInfo);
 
     AppServices &m_services;

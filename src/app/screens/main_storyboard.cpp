@@ -47,10 +47,7 @@ QString tr(const char *text)
 
 Screen *makeTemplatesTab(const Storyboard &storyboard)
 {
-    auto *navigation =
-        new NavigationController(storyboard.instantiate(QStringLiteral("TemplatesVC")));
-    navigation->setTabItem(tr("Templates"), QIcon(QStringLiteral(":/icons/tab_templates.svg")));
-    return navigation;
+    return new NavigationController(storyboard.instantiate(QStringLiteral("TemplatesVC")));
 }
 
 // The writer and the wish assistant share one tab, as two segments at its top.
@@ -59,24 +56,17 @@ Screen *makeWriterTab(const Storyboard &storyboard)
     auto *assistants = new AiAssistantsVC(
         {{tr("Writer"), storyboard.instantiate(QStringLiteral("AiWriterAssistantVC"))},
          {tr("Wishes"), storyboard.instantiate(QStringLiteral("AiWishAssistantVC"))}});
-    auto *navigation = new NavigationController(assistants);
-    navigation->setTabItem(tr("Writer"), QIcon(QStringLiteral(":/icons/tab_writer.svg")));
-    return navigation;
+    return new NavigationController(assistants);
 }
 
 Screen *makeCreateTab(const Storyboard &storyboard)
 {
-    auto *navigation =
-        new NavigationController(storyboard.instantiate(QStringLiteral("AiInvitationVC")));
-    navigation->setTabItem(tr("Create"), QIcon(QStringLiteral(":/icons/tab_create.svg")));
-    return navigation;
+    return new NavigationController(storyboard.instantiate(QStringLiteral("AiInvitationVC")));
 }
 
 Screen *makeCountdownsTab(const Storyboard &storyboard)
 {
-    auto *navigation = new NavigationController(storyboard.instantiate(QStringLiteral("HomeVC")));
-    navigation->setTabItem(tr("Countdowns"), QIcon(QStringLiteral(":/icons/tab_countdowns.svg")));
-    return navigation;
+    return new NavigationController(storyboard.instantiate(QStringLiteral("HomeVC")));
 }
 
 Screen *makeSettingsTab(const Storyboard &storyboard)
@@ -90,9 +80,7 @@ Screen *makeSettingsTab(const Storyboard &storyboard)
         [screen, &storyboard] {
             storyboard.presentModally(QStringLiteral("PreferencesVC"), screen);
         }});
-    auto *navigation = new NavigationController(settings);
-    navigation->setTabItem(tr("Settings"), QIcon(QStringLiteral(":/icons/tab_settings.svg")));
-    return navigation;
+    return new NavigationController(settings);
 }
 
 } // namespace
@@ -174,10 +162,19 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
             services.settings().value(AppSettings::SupportEmail),
             services.settings().value(AppSettings::StoreUrl), BundleInfo::current()});
     });
+    // Only the first tab is built before the window's first paint; each other one when it is
+    // first chosen.
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
+        const auto tab = [board](const QString &title, const char *icon, Screen *(*make)(const Storyboard &)) {
+            return TabBarController::Tab{title, QIcon(QString::fromLatin1(icon)),
+                                         [board, make] { return make(*board); }};
+        };
         auto *tabbar = new TabbarVC;
-        tabbar->setScreens({makeTemplatesTab(*board), makeWriterTab(*board), makeCreateTab(*board),
-                            makeCountdownsTab(*board), makeSettingsTab(*board)});
+        tabbar->setTabs({tab(tr("Templates"), ":/icons/tab_templates.svg", makeTemplatesTab),
+                         tab(tr("Writer"), ":/icons/tab_writer.svg", makeWriterTab),
+                         tab(tr("Create"), ":/icons/tab_create.svg", makeCreateTab),
+                         tab(tr("Countdowns"), ":/icons/tab_countdowns.svg", makeCountdownsTab),
+                         tab(tr("Settings"), ":/icons/tab_settings.svg", makeSettingsTab)});
         return tabbar;
     });
     return storyboard;

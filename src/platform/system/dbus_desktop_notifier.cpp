@@ -13,11 +13,15 @@ DBusDesktopNotifier::DBusDesktopNotifier(QDBusConnection bus, QObject *parent)
 {
 }
 
+DBusDesktopNotifier::DBusDesktopNotifier(QObject *parent) : QObject(parent) {}
+
 void DBusDesktopNotifier::notify(const QString &title, const QString &body, Done done)
 {
-    if (!m_bus.isConnected()) {
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus->isConnected()) {
         const Error error{tr("There is no desktop session bus to show notifications on: %1")
-                              .arg(m_bus.lastError().message())};
+                              .arg(m_bus->lastError().message())};
         QMetaObject::invokeMethod(
             this, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
         return;
@@ -27,7 +31,7 @@ void DBusDesktopNotifier::notify(const QString &title, const QString &body, Done
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("velloria")}};
     call << AppName << uint(0) << IconName << title << body << QStringList() << hints
          << qint32(-1);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, ReplyTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, ReplyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [done = std::move(done)](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();

@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QObject>
 
+#include <optional>
+
 namespace velloria {
 
 // Desktop notifications through the freedesktop service org.freedesktop.Notifications on the
@@ -19,13 +21,14 @@ public:
     // A notification service that does not answer within this time has failed the delivery.
     static constexpr int ReplyTimeoutMs = 10000;
 
-    explicit DBusDesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                 QObject *parent = nullptr);
+    // On the session bus, connected at the first notification rather than at start-up.
+    explicit DBusDesktopNotifier(QObject *parent = nullptr);
+    explicit DBusDesktopNotifier(QDBusConnection bus, QObject *parent = nullptr);
 
     void notify(const QString &title, const QString &body, Done done) override;
 
 private:
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
 };
 
 } // namespace velloria

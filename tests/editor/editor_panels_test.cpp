@@ -141,10 +141,15 @@ protected:
 
 TEST(PaletteColors, HasTheTwentyFourSwatchesInOrder)
 {
-    ASSERT_EQ(paletteColors().size(), 24);
-    EXPECT_EQ(paletteColors()[0], QColor(66, 193, 247));
-    EXPECT_EQ(paletteColors()[13], QColor(16, 0, 49));
-    EXPECT_EQ(paletteColors()[23], QColor(70, 124, 36));
+    // Twelve light tints, then the dark shades of the same hues in the same order.
+    const QList<QColor> swatches{
+        {66, 193, 247}, {93, 17, 247},  {218, 64, 122}, {240, 127, 90}, {247, 199, 88},
+        {149, 210, 107}, {121, 214, 249}, {142, 90, 247}, {232, 122, 164}, {244, 168, 139},
+        {249, 217, 140}, {184, 226, 151}, {26, 71, 102},  {16, 0, 49},    {49, 2, 23},
+        {81, 19, 7},    {79, 52, 10},   {33, 55, 17},   {36, 101, 144}, {31, 3, 108},
+        {112, 3, 49},   {190, 40, 19},  {185, 122, 25}, {70, 124, 36},
+    };
+    EXPECT_EQ(paletteColors(), swatches);
 }
 
 TEST(FontResolverAlias, HelveticaIsTheMetricCompatibleFaceByName)

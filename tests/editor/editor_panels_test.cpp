@@ -410,17 +410,21 @@ TEST_F(PanelsTest, BackgroundOptionIconsWearTheColourOfTheirNames)
         SCOPED_TRACE(cell->optionNameLbl()->text().toStdString());
         EXPECT_EQ(cell->optionNameLbl()->palette().color(QPalette::WindowText), teal);
         const QImage icon = cell->imageVieeOption()->pixmap().toImage();
-        int opaque = 0;
+        // Edges are half covered; their colour, taken back from premultiplied alpha, may be a
+        // step off.
+        int covered = 0;
         for (int y = 0; y < icon.height(); ++y) {
             for (int x = 0; x < icon.width(); ++x) {
                 const QColor pixel = icon.pixelColor(x, y);
-                if (pixel.alpha() < 255)
+                if (pixel.alpha() < 128)
                     continue;
-                ++opaque;
-                EXPECT_EQ(pixel.rgb(), teal.rgb()) << x << "," << y;
+                ++covered;
+                EXPECT_LE(std::abs(pixel.red() - teal.red()), 2) << x << "," << y;
+                EXPECT_LE(std::abs(pixel.green() - teal.green()), 2) << x << "," << y;
+                EXPECT_LE(std::abs(pixel.blue() - teal.blue()), 2) << x << "," << y;
             }
         }
-        EXPECT_GT(opaque, 0);
+        EXPECT_GT(covered, 0);
     }
 }
 

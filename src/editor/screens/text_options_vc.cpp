@@ -162,16 +162,21 @@ void TextOptionsVC::selectCurrentFont()
     m_selectedFontIndex = int(row);
     m_fontCell->setHighlightedRow(m_selectedFontIndex);
     m_textFontCV->viewport()->update();
-    // The list works out where the row sits centred; the bar then glides there from where it was.
+    // The list works out where the row sits centred, unseen by the view; the bar then glides
+    // there from where it was.
     QScrollBar *bar = m_textFontCV->horizontalScrollBar();
     m_fontScroll->stop();
     const int from = bar->value();
-    m_textFontCV->scrollTo(m_textFontCV->model()->index(m_selectedFontIndex, 0),
-                           QAbstractItemView::PositionAtCenter);
-    const int to = bar->value();
+    int to = from;
+    {
+        const QSignalBlocker quiet(bar);
+        m_textFontCV->scrollTo(m_textFontCV->model()->index(m_selectedFontIndex, 0),
+                               QAbstractItemView::PositionAtCenter);
+        to = bar->value();
+        bar->setValue(from);
+    }
     if (to == from)
         return;
-    bar->setValue(from);
     m_fontScroll->setStartValue(from);
     m_fontScroll->setEndValue(to);
     m_fontScroll->start();

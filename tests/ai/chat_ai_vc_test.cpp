@@ -1,5 +1,6 @@
 #include "ai/screens/chat_ai_vc.h"
 
+#include "ai/screens/bubble_text_layout.h"
 #include "ai/screens/chat_bubble_layouts.h"
 #include "ai/screens/chat_list_model.h"
 #include "platform/net/http_client.h"

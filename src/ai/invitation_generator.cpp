@@ -118,15 +118,16 @@ void InvitationGenerator::download(const QString &address, QObject *context, Out
     request.url = *url;
     request.timeoutMs = TimeoutMs;
     request.maxBytes = InvitationPicture::MaxBytes;
+    // Judged before it is followed: a refused address must not even see the request.
+    request.checkRedirect = [](const QUrl &target) {
+        return InvitationPicture::checkAddress(target);
+    };
     m_http.send(request, context, [this, refused, outcome = std::move(outcome),
                                    done = std::move(done)](Result<HttpResponse> response) {
         if (!response)
             return done(refused(outcome, response.error().message));
         if (!response->isSuccess())
             return done(refused(outcome, response->statusError().message));
-        // A redirect may lead elsewhere; the place the bytes came from is held to the same rule.
-        if (const std::optional<Error> elsewhere = InvitationPicture::checkAddress(response->url))
-            return done(refused(outcome, elsewhere->message));
         if (const Result<QImage> picture = InvitationPicture::decode(response->body); !picture)
             return done(refused(outcome, picture.error().message));
         const Result<QString> stored = m_store.store(response->body);

@@ -352,6 +352,11 @@ double KeyboardAvoiding::padding()
     return state().padding;
 }
 
+double KeyboardAvoiding::avoidingViewPadding()
+{
+    return state().avoidingViewPadding;
+}
+
 void KeyboardAvoiding::setPadding(double padding)
 {
     state().padding = padding;

@@ -40,6 +40,9 @@ public:
     // set, so a change reaches the next avoiding view only.
     static double padding();
     static void setPadding(double padding);
+    // The padding in force for the current avoiding view: `padding` as it was when that view was
+    // set.
+    static double avoidingViewPadding();
     // The view moves only while its gap to the keyboard is below this (or when the keyboard
     // shrank).
     static double avoidingThreshold();

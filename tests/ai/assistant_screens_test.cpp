@@ -2,7 +2,6 @@
 #include "ai/screens/ai_wish_assistant_vc.h"
 #include "ai/screens/ai_wish_cv_cell.h"
 #include "ai/screens/ai_writer_assistant_vc.h"
-#include "ai/screens/assistant_style.h"
 #include "ai/screens/category_grid_view.h"
 #include "ai/screens/prompt_vc.h"
 #include "ai/screens/response_vc.h"
@@ -222,6 +221,20 @@ TEST_F(AssistantScreens, TheMessageBarRefusesBlanksAndPushesTheChatWithTheTrimme
     EXPECT_TRUE(writer->promptTV()->text().isEmpty());
 }
 
+TEST_F(AssistantScreens, EnterInTheMessageBarSendsAsTheButtonDoes)
+{
+    QTest::keyClick(writer->promptTV(), Qt::Key_Return);
+    EXPECT_EQ(alerts.last().message, QStringLiteral("Write your message here"));
+    EXPECT_EQ(navigation->topScreen(), assistants);
+
+    QTest::keyClicks(writer->promptTV(), QStringLiteral(" Plan a party "));
+    QTest::keyClick(writer->promptTV(), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<ChatStandIn *>(navigation->topScreen()); }));
+    EXPECT_EQ(qobject_cast<ChatStandIn *>(navigation->topScreen())->question,
+              QStringLiteral("Plan a party"));
+    EXPECT_TRUE(writer->promptTV()->text().isEmpty());
+}
+
 TEST_F(AssistantScreens, EditingAFieldKeepsItsBarOrButtonAboveTheKeyboard)
 {
     const struct {
@@ -233,6 +246,7 @@ TEST_F(AssistantScreens, EditingAFieldKeepsItsBarOrButtonAboveTheKeyboard)
         QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
         QApplication::sendEvent(c.field, &focus);
         EXPECT_EQ(KeyboardAvoiding::avoidingView(), c.avoided);
+        EXPECT_EQ(KeyboardAvoiding::avoidingViewPadding(), 20);
         EXPECT_EQ(KeyboardAvoiding::padding(), 0);
     }
     KeyboardAvoiding::removeAll();
@@ -248,8 +262,10 @@ TEST_F(AssistantScreens, TheWishScreenBordersThePickedOccasionAndComposesItsInst
             colors.append(model->index(row, 0).data(AiWishCVCell::BorderColorRole).value<QColor>());
         return colors;
     };
-    QList<QColor> expected(8, AiWishAssistantVC::UnselectedBorder);
-    expected[0] = AssistantStyle::Accent;
+    const QColor picked = QColor::fromRgbF(0.0f, 0.7385f, 0.4264f);
+    const QColor other(Qt::white);
+    QList<QColor> expected(8, other);
+    expected[0] = picked;
     EXPECT_EQ(borders(), expected);
 
     wish->promptTV()->setText(QStringLiteral("\t "));
@@ -277,8 +293,8 @@ TEST_F(AssistantScreens, TheWishScreenBordersThePickedOccasionAndComposesItsInst
         if (c.pick >= 0) {
             click(wish->collectionView(), c.pick);
             EXPECT_EQ(wish->selectedIndex(), c.pick);
-            expected.fill(AiWishAssistantVC::UnselectedBorder);
-            expected[c.pick] = AssistantStyle::Accent;
+            expected.fill(other);
+            expected[c.pick] = picked;
             EXPECT_EQ(borders(), expected);
         }
         wish->promptTV()->setText(QString::fromUtf8(c.text));

@@ -1,5 +1,6 @@
 #include "ai/screens/chat_ai_vc.h"
 
+#include "ai/screens/bubble_text_layout.h"
 #include "ai/screens/chat_bubble_layouts.h"
 #include "ai/screens/chat_list_model.h"
 #include "platform/net/http_client.h"
@@ -190,7 +191,7 @@ TEST_F(ChatAIVCTest, TheListFollowsTheAnswerDownOnlyFromThreeRows)
     QListView *list = chat->collectionView();
     const int answerHeight = list->visualRect(chat->model()->index(1)).height();
     EXPECT_EQ(answerHeight, chat->layouts()->itemSize(1, list->viewport()->width()).height());
-    EXPECT_GT(answerHeight, 20 * ChatBubbleLayouts::AnswerExtra);
+    EXPECT_GT(answerHeight, 20 * 50);
 
     provider.setPieces({"Gladly", "."});
     typeAndSend(QStringLiteral("Another"));
@@ -200,7 +201,7 @@ TEST_F(ChatAIVCTest, TheListFollowsTheAnswerDownOnlyFromThreeRows)
     // Aligned to the bottom: the last row ends at the list's foot.
     const QRect last = list->visualRect(chat->model()->index(3));
     EXPECT_LE(last.bottom(), list->viewport()->height());
-    EXPECT_GT(last.bottom(), list->viewport()->height() - 2 * ChatBubbleLayouts::ItemInset);
+    EXPECT_GT(last.bottom(), list->viewport()->height() - 2 * 15);
 }
 
 TEST_F(ChatAIVCTest, TwoQuestionsInFlightEachFillTheirOwnBubble)
@@ -345,6 +346,45 @@ TEST_F(ChatAIVCTest, AQuestionOfBlanksIsRefusedWithAnAlert)
     EXPECT_EQ(provider.requestCount(), 1u);
 }
 
+TEST_F(ChatAIVCTest, EnterInTheFieldSendsAsTheButtonDoes)
+{
+    open(QString());
+    QLineEdit *field = chat->promptTV();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(int(key));
+        const qsizetype before = rows().size();
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("Hi"));
+        QTest::keyClick(field, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_EQ(rows().size(), before + 2);
+        EXPECT_EQ(message(int(before)), u"Hi");
+        ASSERT_TRUE(answered(int(before) + 1, QStringLiteral("Hello, world!")));
+    }
+    EXPECT_EQ(provider.requestCount(), 2u);
+
+    // An empty field answers Enter as it answers the button.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(alerts.last().message, u"Write your message here");
+    EXPECT_EQ(rows().size(), 4);
+}
+
+// Each row is the list's width less 15; its height is its text's plus 50 for an answer (room for
+// its buttons) or 15 for a question.
+TEST_F(ChatAIVCTest, RowsAreTheListWidthLessFifteenAndTheirTextPlusTheirRoom)
+{
+    open(QStringLiteral("A toast, please"));
+    ASSERT_TRUE(answered(1, QStringLiteral("Hello, world!")));
+    for (const int width : {400, 233}) {
+        SCOPED_TRACE(width);
+        const QSize question = chat->layouts()->itemSize(0, width);
+        const QSize answer = chat->layouts()->itemSize(1, width);
+        EXPECT_EQ(question.width(), width - 15);
+        EXPECT_EQ(answer.width(), width - 15);
+        EXPECT_EQ(question.height(), chat->layouts()->text(0, width).height() + 15);
+        EXPECT_EQ(answer.height(), chat->layouts()->text(1, width).height() + 50);
+    }
+}
+
 // The message bar is what the keyboard avoider keeps in sight while the field is edited.
 TEST_F(ChatAIVCTest, EditingTheFieldHandsTheMessageBarToTheKeyboardAvoider)
 {
@@ -353,6 +393,7 @@ TEST_F(ChatAIVCTest, EditingTheFieldHandsTheMessageBarToTheKeyboardAvoider)
     QFocusEvent focusIn(QEvent::FocusIn);
     QCoreApplication::sendEvent(chat->promptTV(), &focusIn);
     EXPECT_EQ(KeyboardAvoiding::avoidingView(), chat->promptView());
+    EXPECT_EQ(KeyboardAvoiding::avoidingViewPadding(), 20);
     EXPECT_EQ(KeyboardAvoiding::padding(), 0);
     KeyboardAvoiding::setAvoidingView(nullptr);
     // Opened without a question, the chat sends nothing.

@@ -53,6 +53,10 @@ protected:
         server.get("/page.png", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("<html>Not found</html>", "text/html");
         });
+        server.get("/moved.png", [this](const httplib::Request &, httplib::Response &res) {
+            res.status = 307;
+            res.set_header("Location", location);
+        });
         // A header that claims more pixels a side than any invitation has.
         server.get("/wide.png", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(text(test::pngBytes(Qt::green, QSize(9000, 1))), "image/png");
@@ -87,6 +91,7 @@ protected:
 
     LoopbackServer server;
     std::string answer;
+    std::string location;
     std::string seenBody;
     test::TempHome home;
     FixedClock clock;
@@ -220,6 +225,31 @@ TEST_F(InvitationGeneratorTest, FailuresSayHowFarItGotAndStoreNothing)
         EXPECT_TRUE(outcome.path.isEmpty());
         EXPECT_TRUE(stored().isEmpty()) << stored().join(u',').toStdString();
     }
+}
+
+// 0.0.0.0 reaches this computer's servers, yet it is no loopback address: the rule refuses it.
+TEST_F(InvitationGeneratorTest, EachRedirectIsJudgedBeforeItIsFollowed)
+{
+    LoopbackServer elsewhere;
+    elsewhere.get("/red.png", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(text(test::pngBytes(Qt::red)), "image/png");
+    });
+    ASSERT_TRUE(elsewhere.start());
+    const std::string refused =
+        "http://0.0.0.0:" + std::to_string(elsewhere.port()) + "/red.png";
+    answer = R"({"imgpath": [")" + url("/moved.png") + R"("]})";
+
+    location = url("/red.png");
+    EXPECT_EQ(generate().failure, InvitationGenerator::Failure::None) << "a redirect the rule takes";
+
+    location = refused;
+    const InvitationGenerator::Outcome outcome = generate();
+    EXPECT_EQ(outcome.failure, InvitationGenerator::Failure::Download);
+    ASSERT_FALSE(outcome.consoleLines.isEmpty());
+    EXPECT_TRUE(outcome.consoleLines.last().contains(QString::fromStdString(refused)))
+        << outcome.consoleLines.last().toStdString();
+    EXPECT_EQ(elsewhere.hits(), 0);
+    EXPECT_EQ(stored().size(), 1);
 }
 
 TEST_F(InvitationGeneratorTest, WithoutAnAddressNothingIsSent)

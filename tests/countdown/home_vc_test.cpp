@@ -88,29 +88,50 @@ TEST_F(HomeVCTest, ListsNewestFirstWithTheBadgeOrTheCount)
     }
 }
 
-// The count depends on the calendar days only: not on the time of day, nor on a day that had
-// 23 hours because the clocks went forward (the last Sunday of March in Berlin).
-TEST_F(HomeVCTest, CountsCalendarDaysAcrossMidnightAndDaylightSaving)
+// The count depends on the local calendar day of the instant only: not on the time of day, nor on
+// the zone the instant is given in, nor on a day of 23 or 25 hours (Berlin's clocks go forward at
+// 02:00 on 29 March 2026 and back at 03:00 on 25 October 2026).
+TEST_F(HomeVCTest, CountsLocalCalendarDaysAcrossMidnightAndDaylightSaving)
 {
     const QByteArray savedZone = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
     tzset();
-    const QDate sunday(2026, 3, 29);
-    ASSERT_FALSE(QDateTime(sunday, QTime(12, 0)).isDaylightTime()
-                 == QDateTime(sunday.addDays(-1), QTime(12, 0)).isDaylightTime());
-    store.add(QStringLiteral("Three days"), Format.format(QDate(2026, 3, 31)));
-    clock.set(QDateTime(QDate(2026, 3, 28), QTime(23, 59, 59)));
-    showList();
-    EXPECT_EQ(daysLeft(), QList<QVariant>({3}));
-    clock.set(QDateTime(sunday, QTime(0, 0, 1)));
-    home->getAllCounters();
-    EXPECT_EQ(daysLeft(), QList<QVariant>({2}));
-    clock.set(QDateTime(sunday, QTime(23, 30)));
-    home->getAllCounters();
-    EXPECT_EQ(daysLeft(), QList<QVariant>({2}));
-    clock.set(QDateTime(sunday.addDays(1), QTime(0, 0, 1)));
-    home->getAllCounters();
-    EXPECT_EQ(daysLeft(), QList<QVariant>({1}));
+    store.add(QStringLiteral("Spring"), Format.format(QDate(2026, 3, 31)));
+    store.add(QStringLiteral("Autumn"), Format.format(QDate(2026, 10, 27)));
+    const struct {
+        const char *utc;
+        int row; // newest first: 0 autumn, 1 spring
+        int days;
+    } cases[] = {
+        {"2026-03-28T22:59:59Z", 1, 3}, // Saturday 23:59:59 CET
+        {"2026-03-28T23:00:00Z", 1, 2}, // Sunday 00:00 CET
+        {"2026-03-29T00:59:59Z", 1, 2}, // 01:59:59 CET, just before the clocks go forward
+        {"2026-03-29T01:00:00Z", 1, 2}, // 03:00 CEST, just after
+        {"2026-03-29T21:59:59Z", 1, 2}, // Sunday 23:59:59 CEST
+        {"2026-03-29T22:00:00Z", 1, 1}, // Monday 00:00 CEST
+        {"2026-10-24T21:59:59Z", 0, 3}, // Saturday 23:59:59 CEST
+        {"2026-10-24T22:00:00Z", 0, 2}, // Sunday 00:00 CEST
+        {"2026-10-25T00:59:59Z", 0, 2}, // 02:59:59 CEST, just before the clocks go back
+        {"2026-10-25T01:00:00Z", 0, 2}, // 02:00 CET, just after
+        {"2026-10-25T22:59:59Z", 0, 2}, // Sunday 23:59:59 CET
+        {"2026-10-25T23:00:00Z", 0, 1}, // Monday 00:00 CET
+    };
+    bool shown = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.utc);
+        const QDateTime instant = QDateTime::fromString(QString::fromLatin1(c.utc), Qt::ISODate);
+        ASSERT_TRUE(instant.isValid());
+        for (const QDateTime &now : {instant, instant.toLocalTime()}) {
+            clock.set(now);
+            if (!shown) {
+                showList();
+                shown = true;
+            } else {
+                home->getAllCounters();
+            }
+            EXPECT_EQ(daysLeft().value(c.row), QVariant(c.days)) << now.timeSpec();
+        }
+    }
 
     if (savedZone.isNull())
         qunsetenv("TZ");

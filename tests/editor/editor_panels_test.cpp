@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,8 @@
 #include <httplib.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace velloria;
 using velloria::test::drainEvents;
@@ -138,10 +141,15 @@ protected:
 
 TEST(PaletteColors, HasTheTwentyFourSwatchesInOrder)
 {
-    ASSERT_EQ(paletteColors().size(), 24);
-    EXPECT_EQ(paletteColors()[0], QColor(66, 193, 247));
-    EXPECT_EQ(paletteColors()[13], QColor(16, 0, 49));
-    EXPECT_EQ(paletteColors()[23], QColor(70, 124, 36));
+    // Twelve light tints, then the dark shades of the same hues in the same order.
+    const QList<QColor> swatches{
+        {66, 193, 247}, {93, 17, 247},  {218, 64, 122}, {240, 127, 90}, {247, 199, 88},
+        {149, 210, 107}, {121, 214, 249}, {142, 90, 247}, {232, 122, 164}, {244, 168, 139},
+        {249, 217, 140}, {184, 226, 151}, {26, 71, 102},  {16, 0, 49},    {49, 2, 23},
+        {81, 19, 7},    {79, 52, 10},   {33, 55, 17},   {36, 101, 144}, {31, 3, 108},
+        {112, 3, 49},   {190, 40, 19},  {185, 122, 25}, {70, 124, 36},
+    };
+    EXPECT_EQ(paletteColors(), swatches);
 }
 
 TEST(FontResolverAlias, HelveticaIsTheMetricCompatibleFaceByName)
@@ -223,6 +231,37 @@ TEST_F(PanelsTest, TextPaletteFontPickerAndOpacityGoThroughTheHistory)
     const std::optional<FontResolver::Face> oldFace = FontResolver::face(before.font->name);
     ASSERT_TRUE(oldFace);
     EXPECT_EQ(panel->arrayOfFonts().value(panel->selectedFontIndex()), oldFace->family);
+}
+
+TEST_F(PanelsTest, TheFontListGlidesToTheCurrentFontAndStopsWithItCentred)
+{
+    StickerView *sticker = first(CustomLabel::Type);
+    editor->handleTap(sticker);
+    TextOptionsVC *panel = editor->textOptionsVC();
+    panel->optionsCV()->select(0);
+    QListWidget *list = panel->textFontCV();
+    ASSERT_TRUE(list->isVisible());
+    // A row that can sit in the middle of the list, away from the one highlighted now.
+    const int count = int(panel->arrayOfFonts().size());
+    ASSERT_GE(count, 8);
+    const int row = panel->selectedFontIndex() < count / 2 ? count - 4 : 3;
+    panel->fontTapped(row);
+
+    QScrollBar *bar = list->horizontalScrollBar();
+    QList<int> seen;
+    QObject::connect(bar, &QScrollBar::valueChanged, bar, [&seen](int value) { seen.append(value); });
+    const int from = bar->value();
+    panel->refreshFromSelection();
+    EXPECT_EQ(bar->value(), from) << "no jump";
+    const auto centred = [&] {
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        return std::abs(cell.center().x() - list->viewport()->width() / 2) <= 1;
+    };
+    ASSERT_TRUE(waitUntil(centred, 3000));
+    EXPECT_GE(seen.size(), 3) << "moved over time";
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend())
+                || std::is_sorted(seen.crbegin(), seen.crend()))
+        << "one way";
 }
 
 TEST_F(PanelsTest, AWiderFamilyIsFittedToTheFrameAndUndoGivesTheOldSizeBack)
@@ -359,6 +398,55 @@ TEST_F(PanelsTest, ATintedPictureStaysWhereItWasInTheWindow)
         << "changed " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
         << changed.height() << ", picture at " << inWindow.x() << "," << inWindow.y() << " "
         << inWindow.width() << "x" << inWindow.height();
+}
+
+TEST_F(PanelsTest, BackgroundOptionIconsWearTheColourOfTheirNames)
+{
+    const QColor teal = QColor::fromRgbF(0.0f, 0.7206591f, 0.6634949f);
+    OptionsCollectionView *strip = editor->backgroundOptionsVC()->optionsCV();
+    ASSERT_EQ(strip->count(), 4);
+    for (int row = 0; row < strip->count(); ++row) {
+        EditorOptionsCVCell *cell = strip->cell(row);
+        SCOPED_TRACE(cell->optionNameLbl()->text().toStdString());
+        EXPECT_EQ(cell->optionNameLbl()->palette().color(QPalette::WindowText), teal);
+        const QImage icon = cell->imageVieeOption()->pixmap().toImage();
+        // Edges are half covered; their colour, taken back from premultiplied alpha, may be a
+        // step off.
+        int covered = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() < 128)
+                    continue;
+                ++covered;
+                EXPECT_LE(std::abs(pixel.red() - teal.red()), 2) << x << "," << y;
+                EXPECT_LE(std::abs(pixel.green() - teal.green()), 2) << x << "," << y;
+                EXPECT_LE(std::abs(pixel.blue() - teal.blue()), 2) << x << "," << y;
+            }
+        }
+        EXPECT_GT(covered, 0);
+    }
+}
+
+TEST_F(PanelsTest, AnUnreadableBackgroundPhotoChangesNothingAndSaysNothing)
+{
+    const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xff\xd8 not a picture");
+    }
+    editor->changeBackgroundColor(QColor(10, 20, 30));
+    const Card before = editor->card();
+    const bool couldUndo = editor->undoManagerDH()->canUndo();
+    editor->showBackgroundOptions();
+    editor->backgroundOptionsVC()->optionsCV()->select(3);
+    photos.pick(PickedPhoto{broken, std::nullopt});
+    ASSERT_TRUE(waitUntil([this] { return !ProgressOverlay::isShown(editor->window()); }, 10000));
+    drainEvents();
+    EXPECT_TRUE(harness.alerts.alerts().isEmpty());
+    EXPECT_EQ(editor->card(), before);
+    EXPECT_EQ(editor->undoManagerDH()->canUndo(), couldUndo);
 }
 
 TEST_F(PanelsTest, GradientAndGeneralPicturesComeFromTheirAddresses)

@@ -294,3 +294,28 @@ TEST_F(ChatCompletionClientTest, AStreamBehindARedirectIsTaken)
     EXPECT_FALSE(outcome.error) << outcome.error->message.toStdString();
     EXPECT_EQ(outcome.pieces.join(QString()), u"Still here");
 }
+
+TEST_F(ChatCompletionClientTest, ARedirectToAnotherOriginIsNotFollowedAndTheKeyStaysHome)
+{
+    LoopbackServer elsewhere;
+    elsewhere.post("/v1/chat/completions", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(piece("stolen", "\"stop\""), "text/event-stream");
+    });
+    ASSERT_TRUE(elsewhere.start());
+    server.post("/moved/v1/chat/completions", [&elsewhere](const httplib::Request &,
+                                                           httplib::Response &res) {
+        res.status = 307;
+        res.set_header("Location", elsewhere.url(QStringLiteral("/v1/chat/completions"))
+                                       .toString()
+                                       .toStdString());
+    });
+    ASSERT_TRUE(server.start());
+    ChatCompletionClient client(http, server.url(QStringLiteral("/moved/v1")).toString(), Key, 100);
+    const Outcome outcome = ask(client);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_TRUE(outcome.error->message.contains(QString::number(elsewhere.port())))
+        << outcome.error->message.toStdString();
+    EXPECT_FALSE(outcome.error->message.contains(Key));
+    EXPECT_TRUE(outcome.pieces.isEmpty());
+    EXPECT_EQ(elsewhere.hits(), 0);
+}

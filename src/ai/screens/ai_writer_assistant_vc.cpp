@@ -64,7 +64,8 @@ AiWriterAssistantVC::AiWriterAssistantVC(AlertPresenter &alerts, QWidget *parent
 
     connect(m_collectionView, &CategoryGridView::rowTapped, this,
             &AiWriterAssistantVC::didSelectItem);
-    connect(m_promptTV, &QLineEdit::returnPressed, m_promptTV, &QLineEdit::clearFocus);
+    // A one-line field: Enter has no line to break, so it sends, as in any desktop chat.
+    connect(m_promptTV, &QLineEdit::returnPressed, this, &AiWriterAssistantVC::sendButtonTap);
     m_promptTV->installEventFilter(this);
     m_sendButton->installEventFilter(this);
 }

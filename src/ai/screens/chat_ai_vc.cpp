@@ -119,7 +119,8 @@ void ChatAIVC::buildLayout()
     fieldFont.setPixelSize(16);
     m_promptTV->setFont(fieldFont);
     m_promptTV->installEventFilter(this);
-    connect(m_promptTV, &QLineEdit::returnPressed, m_promptTV, &QLineEdit::clearFocus);
+    // A one-line field: Enter has no line to break, so it sends, as in any desktop chat.
+    connect(m_promptTV, &QLineEdit::returnPressed, this, &ChatAIVC::sendButtonTap);
 
     const QSize side(SendButtonSide, SendButtonSide);
     const QIcon send(Resources::imagePath(QStringLiteral("paperplane.fill")));

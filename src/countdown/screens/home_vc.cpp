@@ -137,7 +137,9 @@ void HomeVC::reload()
     }
 
     const CountdownDateFormat &format = m_format;
-    const std::optional<QDate> today = format.parse(format.format(m_clock.now().date()));
+    // The day is the local one of the instant, whatever zone the clock reports it in.
+    const std::optional<QDate> today =
+        format.parse(format.format(m_clock.now().toLocalTime().date()));
     bool invalid = !today;
     QList<CounterRow> rows;
     rows.reserve(records.size());

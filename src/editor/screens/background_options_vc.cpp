@@ -55,11 +55,9 @@ QListWidget *pictureList(int count, QWidget *parent)
 
 } // namespace
 
-BackgroundOptionsVC::BackgroundOptionsVC(const EditorPanelServices &services,
-                                         AlertPresenter &alerts, QWidget *parent)
+BackgroundOptionsVC::BackgroundOptionsVC(const EditorPanelServices &services, QWidget *parent)
     : Screen(parent),
       m_services(services),
-      m_alerts(alerts),
       m_addresses(services.assetBaseUrl),
       m_optionsCV(new OptionsCollectionView(this)),
       m_bgColorCV(new PaletteView(this)),
@@ -110,8 +108,8 @@ void BackgroundOptionsVC::viewDidLoad()
              bgImagePressed();
          }},
     };
-    m_optionsCV->reload(m_optionsModel,
-                        QColor::fromRgbF(0.0f, 0.7206591f, 0.6634949f, 1.0f), accentGreen());
+    const QColor teal = QColor::fromRgbF(0.0f, 0.7206591f, 0.6634949f, 1.0f);
+    m_optionsCV->reload(m_optionsModel, teal, teal);
     showOnly({m_bgColorCV, m_colorPickerImage});
 }
 
@@ -211,10 +209,10 @@ void BackgroundOptionsVC::bgImagePressed()
         ProgressOverlay::show(over);
         PhotoImport::start(photo, false, self, [self, over](const std::optional<QImage> &image) {
             ProgressOverlay::hide(over);
-            if (!image) {
-                self->m_alerts.present(self, PhotoImport::rejectedAlert());
+            // A photo that cannot be read leaves the background as it was, without a word: the
+            // size alert belongs to the Gallery, which has a size rule.
+            if (!image)
                 return;
-            }
             if (BackgroundVCPropertiesDelegate *target = self->delegate())
                 target->changeBackgroundPhoto(Picture{QString(), *image, false});
         });

@@ -12,7 +12,6 @@ class QToolButton;
 
 namespace velloria {
 
-class AlertPresenter;
 class BackgroundVCPropertiesDelegate;
 class OptionsCollectionView;
 class PaletteView;
@@ -25,8 +24,7 @@ public:
     static constexpr int GradientCount = 14;
     static constexpr int GeneralCount = 10;
 
-    BackgroundOptionsVC(const EditorPanelServices &services, AlertPresenter &alerts,
-                        QWidget *parent = nullptr);
+    explicit BackgroundOptionsVC(const EditorPanelServices &services, QWidget *parent = nullptr);
 
     void setDelegate(BackgroundVCPropertiesDelegate *delegate, QObject *owner);
 
@@ -54,7 +52,6 @@ private:
     void applyPicture(const QString &address);
 
     EditorPanelServices m_services;
-    AlertPresenter &m_alerts;
     AssetAddresses m_addresses;
     OptionsCollectionView *m_optionsCV;
     PaletteView *m_bgColorCV;

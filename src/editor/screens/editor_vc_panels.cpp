@@ -69,8 +69,7 @@ void EditorVC::embedPanels()
     m_shapeOptionsVC->setDelegate(this, this);
     embed(m_shapeOptionsVC, m_shapesOptionsContainer);
 
-    m_backgroundOptionsVC =
-        new BackgroundOptionsVC(m_panelServices, m_alerts, m_backgroundOptionsContainer);
+    m_backgroundOptionsVC = new BackgroundOptionsVC(m_panelServices, m_backgroundOptionsContainer);
     m_backgroundOptionsVC->setDelegate(this, this);
     embed(m_backgroundOptionsVC, m_backgroundOptionsContainer);
     setAcceptDrops(true);

@@ -18,6 +18,8 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -34,6 +36,7 @@ TextOptionsVC::TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus, QWi
       m_textColorCV(new PaletteView(this)),
       m_textFontCV(new QListWidget(this)),
       m_fontCell(new FontsCollectionViewCell(m_textFontCV)),
+      m_fontScroll(new QPropertyAnimation(m_textFontCV->horizontalScrollBar(), "value", this)),
       m_opacitySlider(PanelControls::opacitySlider(this)),
       m_rotateSlider(PanelControls::rotationSlider(this)),
       m_controlsView(new MoveControlsView(this)),
@@ -41,6 +44,8 @@ TextOptionsVC::TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus, QWi
       m_arrayOfFonts(QFontDatabase::families())
 {
     PanelControls::setUpFontList(*m_textFontCV, m_fontCell, m_arrayOfFonts);
+    m_fontScroll->setDuration(FontScrollDurationMs);
+    m_fontScroll->setEasingCurve(QEasingCurve::OutCubic);
     PanelControls::layOut(this, m_optionsCV,
                           {m_controlsView, m_textFontCV, m_textColorCV, m_colorPickerImage,
                            m_opacitySlider, m_rotateSlider});
@@ -157,8 +162,24 @@ void TextOptionsVC::selectCurrentFont()
     m_selectedFontIndex = int(row);
     m_fontCell->setHighlightedRow(m_selectedFontIndex);
     m_textFontCV->viewport()->update();
-    m_textFontCV->scrollTo(m_textFontCV->model()->index(m_selectedFontIndex, 0),
-                           QAbstractItemView::PositionAtCenter);
+    // The list works out where the row sits centred, unseen by the view; the bar then glides
+    // there from where it was.
+    QScrollBar *bar = m_textFontCV->horizontalScrollBar();
+    m_fontScroll->stop();
+    const int from = bar->value();
+    int to = from;
+    {
+        const QSignalBlocker quiet(bar);
+        m_textFontCV->scrollTo(m_textFontCV->model()->index(m_selectedFontIndex, 0),
+                               QAbstractItemView::PositionAtCenter);
+        to = bar->value();
+        bar->setValue(from);
+    }
+    if (to == from)
+        return;
+    m_fontScroll->setStartValue(from);
+    m_fontScroll->setEndValue(to);
+    m_fontScroll->start();
 }
 
 void TextOptionsVC::colorTapped(int row)

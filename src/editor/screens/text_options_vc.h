@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QListWidget;
+class QPropertyAnimation;
 class QSlider;
 class QToolButton;
 
@@ -27,6 +28,8 @@ struct CardElement;
 class TextOptionsVC : public Screen {
     Q_OBJECT
 public:
+    static constexpr int FontScrollDurationMs = 250;
+
     TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus, QWidget *parent = nullptr);
 
     // `owner` is the object the delegate is part of, watched so no call reaches a dead one.
@@ -73,6 +76,7 @@ private:
     PaletteView *m_textColorCV;
     QListWidget *m_textFontCV;
     FontsCollectionViewCell *m_fontCell;
+    QPropertyAnimation *m_fontScroll;
     QSlider *m_opacitySlider;
     QSlider *m_rotateSlider;
     MoveControlsView *m_controlsView;

@@ -117,10 +117,13 @@ public:
              const QString &filePath, HttpClient::Done<HttpResponse> done, QObject *parent)
         : QObject(parent), m_reply(reply), m_url(request.url), m_maxBytes(request.maxBytes),
           m_file(filePath), m_context(context), m_done(std::move(done)),
-          m_onChunk(request.onChunk), m_onHeaders(request.onHeaders)
+          m_onChunk(request.onChunk), m_onHeaders(request.onHeaders),
+          m_checkRedirect(request.checkRedirect)
     {
         reply->setParent(this);
         connect(reply, &QNetworkReply::metaDataChanged, this, &Transfer::readHeaders);
+        if (m_checkRedirect)
+            connect(reply, &QNetworkReply::redirected, this, &Transfer::judgeRedirect);
         connect(reply, &QNetworkReply::readyRead, this, &Transfer::readBody);
         connect(reply, &QNetworkReply::finished, this, &Transfer::finish);
         connect(context, &QObject::destroyed, this, &Transfer::abandon);
@@ -163,6 +166,16 @@ private:
                     m_onHeaders(code, headers);
             },
             Qt::QueuedConnection);
+    }
+
+    void judgeRedirect(const QUrl &target)
+    {
+        if (m_failure || m_finished || !m_checkRedirect)
+            return;
+        const QUrl resolved = m_reply->url().resolved(target);
+        if (std::optional<Error> refused = m_checkRedirect(resolved))
+            return fail(std::move(*refused));
+        emit m_reply->redirectAllowed();
     }
 
     void readBody()
@@ -216,6 +229,7 @@ private:
         m_done = {};
         m_onChunk = {};
         m_onHeaders = {};
+        m_checkRedirect = {};
         fail({});
     }
 
@@ -274,6 +288,7 @@ private:
     HttpClient::Done<HttpResponse> m_done;
     std::function<void(const QByteArray &)> m_onChunk;
     std::function<void(int, const HttpHeaders &)> m_onHeaders;
+    std::function<std::optional<Error>(const QUrl &)> m_checkRedirect;
     QTimer m_deadline;
     std::optional<Error> m_failure;
     bool m_finished = false;
@@ -365,6 +380,10 @@ void HttpClient::start(const HttpRequest &request, QObject *context, const QStri
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
+    // Qt would follow on its own, before anyone could look at where the redirect leads.
+    if (request.checkRedirect)
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                    QNetworkRequest::UserVerifiedRedirectPolicy);
 
     const QByteArray method = request.method.toUpper();
     QNetworkReply *reply = nullptr;

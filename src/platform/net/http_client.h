@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace velloria {
 
@@ -31,6 +32,10 @@ struct HttpRequest {
     // leads to), before any piece of the body, so a streamed answer can be judged before its
     // pieces are taken.
     std::function<void(int status, const HttpHeaders &headers)> onHeaders;
+    // Asked with the full address a redirect leads to before it is followed: an error ends the
+    // request with that error, and the address is never contacted. Unset, every redirect that
+    // keeps https is followed, with this request's headers.
+    std::function<std::optional<Error>(const QUrl &target)> checkRedirect;
 };
 
 struct HttpResponse {

@@ -25,6 +25,26 @@ bool isSendableKey(const QString &key)
     });
 }
 
+int effectivePort(const QUrl &url)
+{
+    return url.port(url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+// The key travels with every request Qt sends, redirects included: a redirect may only lead
+// where the key was meant to go.
+std::optional<Error> keepsTheOrigin(const QUrl &from, const QUrl &target)
+{
+    if (target.scheme().compare(from.scheme(), Qt::CaseInsensitive) == 0
+        && target.host().compare(from.host(), Qt::CaseInsensitive) == 0
+        && effectivePort(target) == effectivePort(from))
+        return std::nullopt;
+    return Error{QStringLiteral("The chat service redirected the request to %1, which is not the "
+                                "configured service; it was not followed, so the service key "
+                                "stays with the configured service.")
+                     .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery
+                                                 | QUrl::RemoveFragment))};
+}
+
 } // namespace
 
 const QString ChatCompletionClient::DefaultModel = QStringLiteral("velloria-chat");
@@ -116,6 +136,7 @@ std::optional<Error> ChatCompletionClient::streamReply(const QString &question,
     request.maxBytes = MaxStreamBytes;
     request.onHeaders = [this](int status, const HttpHeaders &) { takeHeaders(status); };
     request.onChunk = [this](const QByteArray &bytes) { takeBytes(bytes); };
+    request.checkRedirect = [url](const QUrl &target) { return keepsTheOrigin(url, target); };
 
     m_handlers = std::move(handlers);
     m_parser = ServerSentEventParser();

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace velloria {
 
 Q_LOGGING_CATEGORY(lcImages, "velloria.images")
@@ -70,6 +72,12 @@ ImageLoader::ImageLoader(HttpClient &http, QString cacheDir, qint64 memoryBytes,
     : QObject(parent), m_http(http), m_cacheDir(std::move(cacheDir)), m_copies(m_cacheDir),
       m_memory(memoryBytes)
 {
+}
+
+void ImageLoader::watchNetwork()
+{
+    if (std::exchange(m_watchingNetwork, true))
+        return;
     // Where the platform has no reachability backend, failed pictures wait for their delay.
     if (QNetworkInformation::loadDefaultBackend()) {
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
@@ -263,6 +271,9 @@ void ImageLoader::finish(const QUrl &url, const QByteArray &bytes, const Results
 
 void ImageLoader::fail(const QUrl &url, const Error &error)
 {
+    // The network's return matters only once a picture has failed; loading the backend (plugins
+    // and a system bus connection) is left until then, away from the start-up.
+    watchNetwork();
     const QList<Waiter> waiters = m_waiting.take(keyOf(url));
     // Only locals from here on: a callback may destroy the loader or another waiter's context.
     for (const Waiter &waiter : waiters) {

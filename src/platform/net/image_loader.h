@@ -49,6 +49,8 @@ public:
     // Told by the app when the network is reachable again, so failed pictures can be asked for
     // at once.
     void noticeNetworkReturned();
+    // Hears from the platform when the network is reachable again; done at the first failure.
+    void watchNetwork();
 
 signals:
     void networkReturned();
@@ -86,6 +88,7 @@ private:
     QString m_cacheDir;
     ScaledCopyCache m_copies;
     QCache<QString, QImage> m_memory;
+    bool m_watchingNetwork = false;
     QHash<QString, QList<Waiter>> m_waiting;
 };
 

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <future>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>

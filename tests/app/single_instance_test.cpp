@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -250,6 +251,8 @@ TEST(SingleInstance, StartsRacingForAStaleSocketMakeExactlyOneFirst)
                 --waiting;
                 while (waiting > 0) {
                 }
+                // A thread of its own needs an event dispatcher for the first to answer on.
+                const QEventLoop dispatcher;
                 SingleInstance start(name);
                 const Result<SingleInstance::Role> role = start.claim({});
                 if (role && *role == SingleInstance::Role::Primary) {

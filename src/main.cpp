@@ -55,9 +55,12 @@ int main(int argc, char **argv)
     const velloria::Paths paths = velloria::Paths::fromEnvironment();
     std::unique_ptr<velloria::SingleInstance> instance;
     if (!velloria::FirstPaintProbe::requested(argc, argv)) {
-        instance = std::make_unique<velloria::SingleInstance>(
-            velloria::SingleInstance::socketName(paths.appDataDir()));
-        const velloria::Result<velloria::SingleInstance::Role> role = instance->claim(arguments);
+        const velloria::Result<QString> name
+            = velloria::SingleInstance::socketName(paths.appDataDir());
+        if (name)
+            instance = std::make_unique<velloria::SingleInstance>(*name);
+        const velloria::Result<velloria::SingleInstance::Role> role
+            = instance ? instance->claim(arguments) : name.error();
         if (role && *role == velloria::SingleInstance::Role::Forwarded)
             return 0;
         if (!role)

@@ -2,14 +2,19 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
 #include <QTimer>
 
-#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace velloria {
 
@@ -43,28 +48,61 @@ QStringList decode(const QByteArray &payload)
     return arguments;
 }
 
-QString currentUser()
+// The folder exists as a real folder of ours that nobody else may enter, or is refused. It is
+// looked at through a descriptor opened without following links, so it cannot be swapped for a
+// link between the look and the repair.
+std::optional<Error> ensurePrivateFolder(const QString &path)
 {
-#ifdef Q_OS_UNIX
-    return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERNAME");
-#endif
+    const QByteArray native = QFile::encodeName(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return Error{QStringLiteral("The folder above %1 cannot be created").arg(path)};
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return Error{QStringLiteral("%1 cannot be created: %2").arg(path, qt_error_string(errno))};
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return Error{QStringLiteral("%1 is not a folder of ours: %2").arg(path, qt_error_string(errno))};
+    struct stat status {};
+    std::optional<Error> error;
+    if (::fstat(fd, &status) != 0)
+        error = Error{QStringLiteral("%1: %2").arg(path, qt_error_string(errno))};
+    else if (status.st_uid != ::getuid())
+        error = Error{QStringLiteral("%1 belongs to another user").arg(path)};
+    else if ((status.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+        error = Error{QStringLiteral("%1 cannot be closed to others: %2").arg(path, qt_error_string(errno))};
+    ::close(fd);
+    return error;
+}
+
+// Whoever is at the other end of the socket runs as this user.
+bool peerIsUs(const QLocalSocket &socket)
+{
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
+                        &size) == 0
+        && credentials.uid == ::getuid();
 }
 
 } // namespace
 
-QString SingleInstance::socketName(const QString &dataDir)
+Result<QString> SingleInstance::socketName(const QString &dataDir)
 {
     const QByteArray folder =
         QCryptographicHash::hash(dataDir.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     const QString name =
-        QStringLiteral("velloria-%1-%2").arg(currentUser(), QString::fromLatin1(folder));
-    // In the user's own runtime folder nobody else can take the name first; the shared temporary
-    // folder is the fallback.
+        QStringLiteral("velloria-%1-%2").arg(QString::number(::getuid()), QString::fromLatin1(folder));
+    // In the user's own runtime folder, or a folder of ours, nobody else can take the name first
+    // as they could in the shared temporary folder.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() || !QFileInfo(runtime).isDir() ? name
-                                                            : runtime + QLatin1Char('/') + name;
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QLatin1Char('/') + name;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return Error{QStringLiteral("There is no folder for the socket of the running Velloria")};
+    const QString own = QDir(cache).filePath(PrivateFolder);
+    if (std::optional<Error> error = ensurePrivateFolder(own))
+        return *error;
+    return own + QLatin1Char('/') + name;
 }
 
 SingleInstance::SingleInstance(QString name, QObject *parent)
@@ -76,23 +114,32 @@ SingleInstance::SingleInstance(QString name, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::lockPath() const
+{
+    // A bare name is one QLocalServer places in the temporary folder.
+    const QString socketPath =
+        QFileInfo(m_name).isAbsolute() ? m_name : QDir::temp().filePath(m_name);
+    return socketPath + QStringLiteral(".lock");
+}
+
 Result<SingleInstance::Role> SingleInstance::claim(const QStringList &arguments)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const Result<bool> handed = handOver(arguments);
-        if (!handed)
-            return handed.error();
-        if (*handed)
-            return Role::Forwarded;
-        if (m_server->listen(m_name))
-            return Role::Primary;
-        if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-            break;
-        // Taken, yet nobody answered: another start may have just begun listening, so ask once
-        // more before treating the name as left behind.
-        if (attempt == 1 && QLocalServer::removeServer(m_name) && m_server->listen(m_name))
-            return Role::Primary;
-    }
+    // A lock file whose holder died is taken over at once.
+    QLockFile turn(lockPath());
+    if (!turn.tryLock(3 * TimeoutMs))
+        return Error{QStringLiteral("Cannot take %1 to look for a running Velloria").arg(lockPath())};
+    const Result<bool> handed = handOver(arguments);
+    if (!handed)
+        return handed.error();
+    if (*handed)
+        return Role::Forwarded;
+    if (m_server->listen(m_name))
+        return Role::Primary;
+    // Nobody answered under the name and no other start can be listening yet, so it was left
+    // behind by one that ended.
+    if (m_server->serverError() == QAbstractSocket::AddressInUseError
+        && QLocalServer::removeServer(m_name) && m_server->listen(m_name))
+        return Role::Primary;
     return Error{QStringLiteral("Cannot listen for later starts on %1: %2")
                      .arg(m_name, m_server->errorString())};
 }
@@ -103,6 +150,8 @@ Result<bool> SingleInstance::handOver(const QStringList &arguments) const
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(TimeoutMs))
         return false;
+    if (!peerIsUs(socket))
+        return Error{QStringLiteral("Another user's program listens on %1.").arg(m_name)};
     const QByteArray message = encode(arguments);
     if (message.size() - HeaderBytes > MaxMessageBytes)
         return Error{QStringLiteral("The arguments are too long to hand to the running Velloria.")};
@@ -120,6 +169,11 @@ Result<bool> SingleInstance::handOver(const QStringList &arguments) const
 void SingleInstance::takeConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsUs(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         // A start that never finishes its handover is let go.

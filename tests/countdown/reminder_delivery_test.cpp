@@ -9,6 +9,9 @@
 #include "temp_home.h"
 #include "wait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -174,6 +177,34 @@ TEST_F(ReminderDeliveryTest, OneTheDesktopRefusedIsTriedAgainThatDay)
 
     EXPECT_EQ(pass(), 1);
     EXPECT_EQ(service.summaries(), QStringList({QStringLiteral("Party")}));
+}
+
+// A folder in the file's place fails to open for root as well as for anyone else, the way a
+// passing I/O error or a wrong permission does.
+TEST_F(ReminderDeliveryTest, AFileThatCannotBeReadForAMomentKeepsItsReminders)
+{
+    add(party());
+    center.startDelivering();
+    const QString path = PendingReminders(home.paths().appDataDir()).filePath();
+    const QString away = path + QStringLiteral(".away");
+    ASSERT_TRUE(QFile::rename(path, away));
+    ASSERT_TRUE(QDir().mkdir(path));
+
+    clock.set(QDateTime(Day, QTime(0, 0)));
+    center.timeChanged();
+    drainEvents();
+    EXPECT_TRUE(service.shown().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+    EXPECT_TRUE(QFileInfo(path).isDir()) << "left where it was";
+    EXPECT_TRUE(center.nextPassTime().isValid() && center.nextPassTime() <= clock.now())
+        << "the next look makes the pass again";
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    ASSERT_TRUE(QFile::rename(away, path));
+    center.timeChanged();
+    ASSERT_TRUE(waitUntil([&] { return service.shown().size() == 1; }));
+    EXPECT_EQ(service.summaries(), QStringList({QStringLiteral("Party")}));
+    EXPECT_TRUE(pending().isEmpty());
 }
 
 // `velloria --deliver-reminders`, as the login entry and the daily timer run it: once per

@@ -13,6 +13,7 @@
 #include "platform/screens/window.h"
 #include "platform/store/persistent_container.h"
 #include "platform/system/notification_center.h"
+#include "platform/system/reminder_launcher_setup.h"
 #include "platform/system/reminder_launchers.h"
 #include "settings/screens/preferences_vc.h"
 
@@ -28,7 +29,8 @@ AppDelegate::AppDelegate(AppServices &services, QObject *parent)
     : QObject(parent),
       m_services(services),
       m_storyboard(makeMainStoryboard(services, [this] { return context(); })),
-      m_authorizationDialog(std::make_unique<AuthorizationDialog>())
+      m_authorizationDialog(std::make_unique<AuthorizationDialog>()),
+      m_launcherSetup(new ReminderLauncherSetup(QDBusConnection::sessionBus(), this))
 {
 }
 
@@ -65,17 +67,13 @@ void AppDelegate::askToRemind()
 {
     m_services.notificationCenter().requestAuthorization(
         NotificationCenter::Badge | NotificationCenter::Sound | NotificationCenter::Alert,
-        [](bool granted, const std::optional<Error> &) {
+        [this](bool granted, const std::optional<Error> &) {
             if (granted)
                 qCInfo(lcApp, "Authorization granted for notifications");
             else
                 qCInfo(lcApp, "Authorization denied for notifications");
             // Reminders reach the person while the app is closed only when they are allowed.
-            const ReminderLaunchers launchers = ReminderLaunchers::forThisProgram();
-            if (!granted)
-                launchers.remove();
-            else if (const std::optional<Error> error = launchers.install())
-                qCWarning(lcApp).noquote() << error->message;
+            m_launcherSetup->apply(ReminderLaunchers::forThisProgram(), granted);
         });
 }
 

@@ -12,6 +12,7 @@ class AppServices;
 class AuthorizationDialog;
 class ManagedObjectContext;
 class PersistentContainer;
+class ReminderLauncherSetup;
 class Storyboard;
 class Window;
 
@@ -58,6 +59,7 @@ private:
     AppServices &m_services;
     std::unique_ptr<Storyboard> m_storyboard;
     std::unique_ptr<AuthorizationDialog> m_authorizationDialog;
+    ReminderLauncherSetup *m_launcherSetup;
     std::unique_ptr<PersistentContainer> m_persistentContainer;
     ManagedObjectContext *m_context = nullptr;
     bool m_storeAvailable = false;

@@ -260,7 +260,11 @@ void NotificationCenter::arm()
 
     m_nextPass = QDateTime();
     const Result<QList<NotificationRequest>> pending = pendingRequests();
-    if (pending) {
+    if (!pending) {
+        // The file could not be read just now (it is locked, or the disk failed): what it holds
+        // may be due, so the next look makes the pass again.
+        m_nextPass = now;
+    } else {
         for (const NotificationRequest &request : pending.value()) {
             // Where 00:00 does not exist (a daylight-saving change at midnight) the day starts at
             // the first moment it has.

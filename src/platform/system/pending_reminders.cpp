@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDeadlineTimer>
-#include <QLoggingCategory>
 #include <QThread>
 
 #include <fcntl.h>
@@ -99,25 +98,38 @@ Result<QList<NotificationRequest>> PendingReminders::read() const
     return readUnlocked();
 }
 
-Result<QList<NotificationRequest>> PendingReminders::readUnlocked() const
+Result<QList<NotificationRequest>> PendingReminders::readUnlocked(bool *damaged) const
 {
+    if (damaged)
+        *damaged = false;
     QFile file(filePath());
     if (!file.exists())
         return QList<NotificationRequest>();
-    if (file.size() > MaxFileBytes)
-        return Error{QStringLiteral("%1 is larger than %2 bytes").arg(filePath()).arg(MaxFileBytes)};
     if (!file.open(QIODevice::ReadOnly))
         return Error{QStringLiteral("%1: %2").arg(filePath(), file.errorString())};
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Error{QStringLiteral("%1: %2").arg(filePath(), file.errorString())};
+
+    // From here on the file was read whole (or past its cap), so what is wrong is its content.
+    const auto damage = [damaged](Error error) {
+        if (damaged)
+            *damaged = true;
+        return error;
+    };
+    if (bytes.size() > MaxFileBytes)
+        return damage(
+            Error{QStringLiteral("%1 is larger than %2 bytes").arg(filePath()).arg(MaxFileBytes)});
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(MaxFileBytes), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return Error{QStringLiteral("%1 is not a reminders file").arg(filePath())};
+        return damage(Error{QStringLiteral("%1 is not a reminders file").arg(filePath())});
     QList<NotificationRequest> requests;
     const QJsonArray array = document.object().value(RequestsKey).toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
         Result<NotificationRequest> request = decoded(array.at(i), i);
         if (!request)
-            return Error{QStringLiteral("%1: %2").arg(filePath(), request.error().message)};
+            return damage(Error{QStringLiteral("%1: %2").arg(filePath(), request.error().message)});
         requests.append(std::move(request).value());
     }
     return requests;
@@ -131,10 +143,14 @@ std::optional<Error> PendingReminders::modify(const Change &change)
     if (!lock.tryLock(LockTimeoutMs))
         return Error{QStringLiteral("The reminders in %1 are locked").arg(filePath())};
 
-    Result<QList<NotificationRequest>> current = readUnlocked();
+    bool damaged = false;
+    Result<QList<NotificationRequest>> current = readUnlocked(&damaged);
     QList<NotificationRequest> requests;
     if (current) {
         requests = std::move(current).value();
+    } else if (!damaged) {
+        // Unreadable for now (an I/O error, a permission): the reminders in it are still there.
+        return current.error();
     } else {
         const QString aside = filePath() + QStringLiteral(".damaged");
         QFile::remove(aside);

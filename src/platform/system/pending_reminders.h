@@ -4,12 +4,15 @@
 #include "platform/system/result.h"
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 namespace velloria {
+
+Q_DECLARE_LOGGING_CATEGORY(lcReminders)
 
 // The reminders not yet shown, kept in "reminders.json" in the app's data folder so that they
 // outlive the app and a later run (or `velloria --deliver-reminders`) can show them. Every change
@@ -27,13 +30,16 @@ public:
 
     Result<QList<NotificationRequest>> read() const;
     // Reads the list under the lock, lets `change` edit it and writes it back (atomically) when
-    // `change` returns true. A damaged file is kept aside as "reminders.json.damaged" and read as
-    // an empty list, so reminders can be added again.
+    // `change` returns true. A file that was read whole and does not decode (or is over the cap)
+    // is kept aside as "reminders.json.damaged" and read as an empty list, so reminders can be
+    // added again; one that cannot be opened or read stays as it is and the change is an error.
     using Change = std::function<bool(QList<NotificationRequest> &requests)>;
     std::optional<Error> modify(const Change &change);
 
 private:
-    Result<QList<NotificationRequest>> readUnlocked() const;
+    // `damaged` says whether an error means the content itself is unusable, rather than that it
+    // could not be read this time.
+    Result<QList<NotificationRequest>> readUnlocked(bool *damaged = nullptr) const;
 
     QString m_folder;
 };

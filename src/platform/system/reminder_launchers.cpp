@@ -1,8 +1,9 @@
 #include "reminder_launchers.h"
 
+#include "platform/system/launcher_program.h"
 #include "platform/system/output_file.h"
+#include "platform/system/pending_reminders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,28 @@ QString systemdExecProgram(const QString &program)
     return u'"' + quoted + u'"';
 }
 
+// The program of an ExecStart line that systemdExecProgram() wrote, or empty.
+QString programOfExecStart(const QString &unit)
+{
+    const QString key = QStringLiteral("\nExecStart=\"");
+    const qsizetype start = unit.indexOf(key);
+    if (start < 0)
+        return QString();
+    QString program;
+    for (qsizetype i = start + key.size(); i < unit.size(); ++i) {
+        const QChar c = unit.at(i);
+        if (c == u'"')
+            return program;
+        if (c == u'\n')
+            return QString();
+        const QChar next = i + 1 < unit.size() ? unit.at(i + 1) : QChar();
+        const bool escaped = c == u'\\' ? next == u'"' || next == u'\\'
+                                        : (c == u'$' || c == u'%') && next == c;
+        program += escaped ? unit.at(++i) : c;
+    }
+    return QString();
+}
+
 std::optional<Error> writeIfDifferent(const QString &path, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -55,16 +78,19 @@ std::optional<Error> writeIfDifferent(const QString &path, const QString &text)
 
 } // namespace
 
-ReminderLaunchers::ReminderLaunchers(QString configHome, QString program)
-    : m_configHome(std::move(configHome)), m_program(std::move(program))
+ReminderLaunchers::ReminderLaunchers(QString configHome, QString program, bool programInstalled)
+    : m_configHome(std::move(configHome)),
+      m_program(std::move(program)),
+      m_programInstalled(programInstalled)
 {
 }
 
 ReminderLaunchers ReminderLaunchers::forThisProgram()
 {
+    const LauncherProgram program = LauncherProgram::forThisProcess();
     return ReminderLaunchers(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-        QCoreApplication::applicationFilePath());
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), program.path,
+        program.installed);
 }
 
 QString ReminderLaunchers::path(const QString &relative) const
@@ -113,10 +139,32 @@ QString ReminderLaunchers::timerUnit() const
                           "WantedBy=timers.target\n");
 }
 
+QString ReminderLaunchers::installedProgram() const
+{
+    QFile file(path(ServiceFile));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxUnitBytes)
+        return QString();
+    return programOfExecStart(QString::fromUtf8(file.read(MaxUnitBytes)));
+}
+
+bool ReminderLaunchers::belongToAnotherProgram() const
+{
+    if (m_programInstalled)
+        return false;
+    const QString other = installedProgram();
+    const QFileInfo info(other);
+    return !other.isEmpty() && other != m_program && info.isFile() && info.isExecutable();
+}
+
 std::optional<Error> ReminderLaunchers::install() const
 {
     if (m_configHome.isEmpty())
         return Error{QStringLiteral("There is no configuration folder to install reminders in")};
+    if (belongToAnotherProgram()) {
+        qCInfo(lcReminders).noquote()
+            << QStringLiteral("The reminder launchers stay with %1").arg(installedProgram());
+        return std::nullopt;
+    }
     for (const auto &[file, text] : {std::pair{AutostartFile, autostartEntry()},
                                      std::pair{ServiceFile, serviceUnit()},
                                      std::pair{TimerFile, timerUnit()}}) {
@@ -136,7 +184,7 @@ std::optional<Error> ReminderLaunchers::install() const
 
 void ReminderLaunchers::remove() const
 {
-    if (m_configHome.isEmpty())
+    if (m_configHome.isEmpty() || belongToAnotherProgram())
         return;
     for (const QString &file : {TimerLink, AutostartFile, ServiceFile, TimerFile})
         QFile::remove(path(file));

@@ -29,8 +29,7 @@ AppDelegate::AppDelegate(AppServices &services, QObject *parent)
     : QObject(parent),
       m_services(services),
       m_storyboard(makeMainStoryboard(services, [this] { return context(); })),
-      m_authorizationDialog(std::make_unique<AuthorizationDialog>()),
-      m_launcherSetup(new ReminderLauncherSetup(QDBusConnection::sessionBus(), this))
+      m_authorizationDialog(std::make_unique<AuthorizationDialog>())
 {
 }
 
@@ -72,7 +71,10 @@ void AppDelegate::askToRemind()
                 qCInfo(lcApp, "Authorization granted for notifications");
             else
                 qCInfo(lcApp, "Authorization denied for notifications");
-            // Reminders reach the person while the app is closed only when they are allowed.
+            // Reminders reach the person while the app is closed only when they are allowed. The
+            // session bus is joined here, after the first paint, rather than at start-up.
+            if (!m_launcherSetup)
+                m_launcherSetup = new ReminderLauncherSetup(QDBusConnection::sessionBus(), this);
             m_launcherSetup->apply(ReminderLaunchers::forThisProgram(), granted);
         });
 }

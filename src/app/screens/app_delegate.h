@@ -59,7 +59,7 @@ private:
     AppServices &m_services;
     std::unique_ptr<Storyboard> m_storyboard;
     std::unique_ptr<AuthorizationDialog> m_authorizationDialog;
-    ReminderLauncherSetup *m_launcherSetup;
+    ReminderLauncherSetup *m_launcherSetup = nullptr;
     std::unique_ptr<PersistentContainer> m_persistentContainer;
     ManagedObjectContext *m_context = nullptr;
     bool m_storeAvailable = false;

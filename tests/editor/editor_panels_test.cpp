@@ -241,10 +241,21 @@ TEST_F(PanelsTest, TheFontListGlidesToTheCurrentFontAndStopsWithItCentred)
     panel->optionsCV()->select(0);
     QListWidget *list = panel->textFontCV();
     ASSERT_TRUE(list->isVisible());
-    // A row that can sit in the middle of the list, away from the one highlighted now.
-    const int count = int(panel->arrayOfFonts().size());
+    // A row that can sit in the middle of the list, away from the one highlighted now, whose
+    // family the font resolver knows by that name (a family installed by two foundries is
+    // listed as "Family [Foundry]").
+    const QStringList fonts = panel->arrayOfFonts();
+    const int count = int(fonts.size());
     ASSERT_GE(count, 8);
-    const int row = panel->selectedFontIndex() < count / 2 ? count - 4 : 3;
+    const bool fromTheEnd = panel->selectedFontIndex() < count / 2;
+    int row = -1;
+    for (int step = 3; step < count / 2 && row < 0; ++step) {
+        const int candidate = fromTheEnd ? count - 1 - step : step;
+        const std::optional<FontResolver::Face> face = FontResolver::face(fonts[candidate]);
+        if (face && face->family == fonts[candidate])
+            row = candidate;
+    }
+    ASSERT_GE(row, 0);
     panel->fontTapped(row);
 
     QScrollBar *bar = list->horizontalScrollBar();
@@ -257,7 +268,7 @@ TEST_F(PanelsTest, TheFontListGlidesToTheCurrentFontAndStopsWithItCentred)
         const QRect cell = list->visualRect(list->model()->index(row, 0));
         return std::abs(cell.center().x() - list->viewport()->width() / 2) <= 1;
     };
-    ASSERT_TRUE(waitUntil(centred, 3000));
+    ASSERT_TRUE(waitUntil(centred, 3000)) << fonts[row].toStdString();
     EXPECT_GE(seen.size(), 3) << "moved over time";
     EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend())
                 || std::is_sorted(seen.crbegin(), seen.crend()))

@@ -62,26 +62,34 @@ bool within(const net::ip::address &address, const net::ip::address &base, unsig
 
 } // namespace
 
+std::optional<ClientAddress::Network> ClientAddress::network(std::string_view entry)
+{
+    const std::size_t slash = entry.find('/');
+    boost::system::error_code error;
+    const net::ip::address address = net::ip::make_address(std::string(entry.substr(0, slash)), error);
+    if (error)
+        return std::nullopt;
+    const net::ip::address plain = unmapped(address);
+    const unsigned bits = plain.is_v4() ? 32 : 128;
+    unsigned prefix = bits;
+    if (slash != std::string_view::npos) {
+        const std::string_view digits = entry.substr(slash + 1);
+        const auto [end, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), prefix);
+        if (failed != std::errc() || end != digits.data() + digits.size() || digits.empty() || prefix > bits)
+            return std::nullopt;
+    }
+    // The base is kept as the network itself, so "10.1.2.3/8" means 10.0.0.0/8.
+    const net::ip::address base =
+        plain.is_v4() ? net::ip::address(net::ip::make_network_v4(plain.to_v4(), prefix).network())
+                      : net::ip::address(net::ip::make_network_v6(plain.to_v6(), prefix).network());
+    return Network{base, prefix};
+}
+
 ClientAddress::ClientAddress(const std::vector<std::string> &trustedProxies)
 {
     for (const std::string &entry : trustedProxies) {
-        const std::size_t slash = entry.find('/');
-        const std::optional<net::ip::address> address = parsed(std::string_view(entry).substr(0, slash));
-        if (!address)
-            continue;
-        unsigned prefix = address->is_v4() ? 32 : 128;
-        if (slash != std::string::npos) {
-            const std::string_view digits = std::string_view(entry).substr(slash + 1);
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), prefix);
-            if (error != std::errc() || end != digits.data() + digits.size() || prefix > (address->is_v4() ? 32u : 128u))
-                continue;
-        }
-        // The base is kept as the network itself, so "10.1.2.3/8" means 10.0.0.0/8.
-        const net::ip::address base =
-            address->is_v4()
-                ? net::ip::address(net::ip::make_network_v4(address->to_v4(), prefix).network())
-                : net::ip::address(net::ip::make_network_v6(address->to_v6(), prefix).network());
-        m_trusted.push_back({base, prefix});
+        if (const std::optional<Network> trusted = network(entry))
+            m_trusted.push_back(*trusted);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,15 @@ namespace velloria::gateway {
 // taken by their /64, which one subscriber usually holds whole.
 class ClientAddress {
 public:
-    // trustedProxies: addresses and networks ("10.0.0.0/8", "::1"); entries that do not parse
-    // are left out (the configuration refuses them before).
+    struct Network {
+        boost::asio::ip::address base;
+        unsigned prefix = 0;
+    };
+    // "10.0.0.0/8", "2001:db8::/32", or one address ("::1" is ::1/128); nullopt when it is none
+    // of these. "10.1.2.3/8" is 10.0.0.0/8.
+    static std::optional<Network> network(std::string_view entry);
+
+    // trustedProxies: entries as network() reads them; the configuration refuses any other.
     explicit ClientAddress(const std::vector<std::string> &trustedProxies);
 
     // headerValues: every line of the address header in order, each a comma-separated list; they
@@ -28,10 +36,6 @@ public:
     static std::string bucket(const boost::asio::ip::address &address);
 
 private:
-    struct Network {
-        boost::asio::ip::address base;
-        unsigned prefix = 0;
-    };
     std::vector<Network> m_trusted;
 };
 

@@ -1,10 +1,11 @@
 #include "file_pieces.h"
 
+#include "gateway_config.h"
+
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,16 +29,15 @@ Result<std::shared_ptr<FilePieces>> FilePieces::open(const std::string &path, st
                                                      boost::asio::any_io_executor io)
 {
     using Failure = Result<std::shared_ptr<FilePieces>>;
-    // O_NONBLOCK: a FIFO put in the folder must not hold the worker up in open().
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return Failure::failure("cannot open the file");
+    const Result<int> opened = openRegularFile(path, false);
+    if (!opened)
+        return Failure::failure(opened.error());
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || std::uint64_t(info.st_size) > maxBytes) {
-        ::close(fd);
-        return Failure::failure("not a regular file of at most " + std::to_string(maxBytes) + " bytes");
+    if (::fstat(*opened, &info) != 0 || std::uint64_t(info.st_size) > maxBytes) {
+        ::close(*opened);
+        return Failure::failure(path + " is larger than " + std::to_string(maxBytes) + " bytes");
     }
-    return std::make_shared<FilePieces>(fd, std::uint64_t(info.st_size), std::move(workers), std::move(io));
+    return std::make_shared<FilePieces>(*opened, std::uint64_t(info.st_size), std::move(workers), std::move(io));
 }
 
 FilePieces::FilePieces(int fd, std::uint64_t size, boost::asio::any_io_executor workers,

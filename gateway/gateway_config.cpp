@@ -1,8 +1,8 @@
 #include "gateway_config.h"
 
+#include "client_address.h"
+
 #include <boost/asio/ip/address.hpp>
-#include <boost/asio/ip/network_v4.hpp>
-#include <boost/asio/ip/network_v6.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -65,9 +65,15 @@ std::optional<double> parseRate(const std::string &text)
     return value;
 }
 
-std::optional<bool> parseSwitch(std::string text)
+std::string lowerCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::optional<bool> parseSwitch(std::string text)
+{
+    text = lowerCase(std::move(text));
     if (text == "true" || text == "yes" || text == "on" || text == "1")
         return true;
     if (text == "false" || text == "no" || text == "off" || text == "0")
@@ -89,20 +95,6 @@ std::vector<std::string> listOf(const std::string &text)
         }
     }
     return entries;
-}
-
-bool isAddressOrNetwork(const std::string &text)
-{
-    boost::system::error_code error;
-    if (text.find('/') == std::string::npos) {
-        boost::asio::ip::make_address(text, error);
-        return !error;
-    }
-    if (text.find(':') == std::string::npos)
-        boost::asio::ip::make_network_v4(text, error);
-    else
-        boost::asio::ip::make_network_v6(text, error);
-    return !error;
 }
 
 bool hasControlCharacters(std::string_view text)
@@ -144,7 +136,7 @@ bool isLoopbackAddress(std::string_view url)
         host = std::string(authority.substr(1, authority.find(']') - 1));
     else
         host = std::string(authority.substr(0, authority.find(':')));
-    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    host = lowerCase(std::move(host));
     if (host == "localhost")
         return true;
     boost::system::error_code error;
@@ -183,16 +175,26 @@ Result<HostPort> parseHostPort(const std::string &text)
     return HostPort{host, std::uint16_t(*port)};
 }
 
-Result<std::string> readSmallFile(const std::string &path, std::size_t maxBytes)
+Result<int> openRegularFile(const std::string &path, bool followLinks)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK: a FIFO in the file's place must not hold the open() up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return Result<std::string>::failure("cannot open " + path);
+        return Result<int>::failure("cannot open " + path);
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Result<std::string>::failure(path + " is not a regular file");
+        return Result<int>::failure(path + " is not a regular file");
     }
+    return fd;
+}
+
+Result<std::string> readSmallFile(const std::string &path, std::size_t maxBytes)
+{
+    const Result<int> opened = openRegularFile(path, true);
+    if (!opened)
+        return Result<std::string>::failure(opened.error());
+    const int fd = *opened;
     std::string bytes;
     char buffer[16384];
     for (;;) {
@@ -263,17 +265,18 @@ Result<GatewayConfig> GatewayConfig::fromIni(const IniFile &ini, const Environme
     if (const auto proxies = get("server", "trusted_proxies")) {
         config.trustedProxies = listOf(*proxies);
         for (const std::string &proxy : config.trustedProxies) {
-            if (!isAddressOrNetwork(proxy))
+            if (!ClientAddress::network(proxy))
                 return Failure::failure("[server] trusted_proxies: \"" + proxy
                                         + "\" is not an address or a network (10.0.0.0/8)");
         }
     }
     if (const auto origins = get("server", "allowed_origins")) {
-        config.allowedOrigins = listOf(*origins);
-        for (const std::string &origin : config.allowedOrigins) {
+        for (const std::string &origin : listOf(*origins)) {
             if (!isHttpAddress(origin))
                 return Failure::failure("[server] allowed_origins: \"" + origin
                                         + "\" is not an origin (https://host[:port])");
+            // Kept as browsers send an Origin header, so each request compares it as it comes.
+            config.allowedOrigins.push_back(withoutTrailingSlashes(lowerCase(origin)));
         }
     }
     if (const auto keysFile = get("server", "service_keys_file"); keysFile && !keysFile->empty()) {

@@ -45,7 +45,8 @@ struct GatewayConfig {
     // Stored pictures are deleted when older, and oldest first while the folder holds more.
     std::int64_t imagesMaxAgeHours = 168;
     std::int64_t imagesMaxBytes = std::int64_t(2) << 30;
-    // Web origins whose pages may call the gateway; a request from any other Origin is refused.
+    // Web origins whose pages may call the gateway, in lower case without a trailing '/'; a
+    // request from any other Origin is refused.
     std::vector<std::string> allowedOrigins;
 
     // The provider's OpenAI-style base address, ending in /v1.
@@ -86,6 +87,9 @@ std::string environmentName(const std::string &section, const std::string &key);
 // Whether the host of an http(s) address is this machine (localhost, 127.0.0.0/8 or ::1).
 bool isLoopbackAddress(std::string_view url);
 
+// A descriptor of a regular file opened for reading (never a device or FIFO); with followLinks
+// false, a symbolic link in the path's last place is refused too.
+Result<int> openRegularFile(const std::string &path, bool followLinks);
 // A file's bytes, refusing anything that is not a regular file or is larger than maxBytes.
 Result<std::string> readSmallFile(const std::string &path, std::size_t maxBytes);
 

@@ -107,13 +107,8 @@ void GatewayHandler::handle(const GatewayRequest &request, const ExchangePtr &ex
 bool GatewayHandler::allowedOrigin(const std::string &origin) const
 {
     const std::string asked = lowerCase(origin);
-    return std::any_of(m_config.allowedOrigins.begin(), m_config.allowedOrigins.end(),
-                       [&](const std::string &allowed) {
-                           std::string_view a(allowed);
-                           if (!a.empty() && a.back() == '/')
-                               a.remove_suffix(1);
-                           return lowerCase(a) == asked;
-                       });
+    return std::find(m_config.allowedOrigins.begin(), m_config.allowedOrigins.end(), asked)
+           != m_config.allowedOrigins.end();
 }
 
 void GatewayHandler::replyError(const ExchangePtr &exchange, const std::string &path, unsigned status,

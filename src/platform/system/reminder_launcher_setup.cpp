@@ -14,8 +14,8 @@ ReminderLauncherSetup::ReminderLauncherSetup(QDBusConnection bus, QObject *paren
 void ReminderLauncherSetup::apply(const ReminderLaunchers &launchers, bool wanted,
                                   std::function<void()> done)
 {
-    const auto finish = [this, done](const std::optional<Error> &error) {
-        report(error);
+    const auto finish = [this, done](const std::optional<SystemdUserManager::Failure> &failure) {
+        report(failure);
         if (done)
             done();
     };
@@ -36,21 +36,21 @@ void ReminderLauncherSetup::apply(const ReminderLaunchers &launchers, bool wante
     // without it.
     m_manager->stopAndDisable(
         ReminderLaunchers::TimerUnit,
-        [this, launchers, finish](const std::optional<Error> &error) {
-            if (error && !SystemdUserManager::isUnavailable(*error))
-                report(error);
+        [this, launchers, finish](const std::optional<SystemdUserManager::Failure> &failure) {
+            if (failure && !failure->unavailable)
+                report(failure);
             launchers.remove();
             m_manager->reload(finish);
         });
 }
 
-void ReminderLauncherSetup::report(const std::optional<Error> &error)
+void ReminderLauncherSetup::report(const std::optional<SystemdUserManager::Failure> &failure)
 {
-    if (!error)
+    if (!failure)
         return;
-    if (!SystemdUserManager::isUnavailable(*error)) {
+    if (!failure->unavailable) {
         qCWarning(lcReminders).noquote()
-            << QStringLiteral("The reminder timer could not be set up: %1").arg(error->message);
+            << QStringLiteral("The reminder timer could not be set up: %1").arg(failure->error.message);
         return;
     }
     if (m_toldUnavailable)
@@ -59,7 +59,7 @@ void ReminderLauncherSetup::report(const std::optional<Error> &error)
     qCInfo(lcReminders).noquote()
         << QStringLiteral("No systemd user manager answers (%1): reminders are shown at login, "
                           "and the daily timer follows from the next login on")
-               .arg(error->message);
+               .arg(failure->error.message);
 }
 
 } // namespace velloria

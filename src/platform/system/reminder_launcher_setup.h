@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/result.h"
+#include "platform/system/systemd_user_manager.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -11,7 +12,6 @@
 namespace velloria {
 
 class ReminderLaunchers;
-class SystemdUserManager;
 
 // Puts the reminder launchers in place or takes them away, and has the running user manager take
 // the change now rather than at the next login. Where no user manager answers, the login entry
@@ -26,7 +26,7 @@ public:
     void apply(const ReminderLaunchers &launchers, bool wanted, std::function<void()> done = {});
 
 private:
-    void report(const std::optional<Error> &error);
+    void report(const std::optional<SystemdUserManager::Failure> &failure);
 
     SystemdUserManager *m_manager;
     bool m_toldUnavailable = false;

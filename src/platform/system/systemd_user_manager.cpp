@@ -9,10 +9,12 @@ namespace velloria {
 
 namespace {
 
-// Error names carry the D-Bus error's name in front, so that isUnavailable() can tell them apart.
-Error dbusError(const QDBusError &error)
+SystemdUserManager::Failure failureOf(const QDBusError &error)
 {
-    return Error{error.name() + QStringLiteral(": ") + error.message()};
+    static const QList<QDBusError::ErrorType> absent{
+        QDBusError::ServiceUnknown, QDBusError::NoReply, QDBusError::Disconnected, QDBusError::NoServer,
+        QDBusError::Timeout, QDBusError::TimedOut, QDBusError::UnknownObject};
+    return {Error{error.name() + QStringLiteral(": ") + error.message()}, absent.contains(error.type())};
 }
 
 const QString ReplaceMode = QStringLiteral("replace");
@@ -45,26 +47,14 @@ void SystemdUserManager::reload(Done done)
     run({{QStringLiteral("Reload"), {}}}, std::move(done));
 }
 
-bool SystemdUserManager::isUnavailable(const Error &error)
-{
-    for (const QDBusError::ErrorType type :
-         {QDBusError::ServiceUnknown, QDBusError::NoReply, QDBusError::Disconnected,
-          QDBusError::NoServer, QDBusError::Timeout, QDBusError::TimedOut,
-          QDBusError::UnknownObject}) {
-        if (error.message.startsWith(QDBusError::errorString(type) + QStringLiteral(": ")))
-            return true;
-    }
-    return false;
-}
-
 void SystemdUserManager::run(QList<Step> steps, Done done)
 {
     if (steps.isEmpty() || !m_bus.isConnected()) {
-        std::optional<Error> error;
+        std::optional<Failure> failure;
         if (!steps.isEmpty())
-            error = dbusError(QDBusError(QDBusError::Disconnected, m_bus.lastError().message()));
+            failure = failureOf(QDBusError(QDBusError::Disconnected, m_bus.lastError().message()));
         QMetaObject::invokeMethod(
-            this, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
+            this, [done = std::move(done), failure] { done(failure); }, Qt::QueuedConnection);
         return;
     }
     const Step step = steps.takeFirst();
@@ -77,7 +67,7 @@ void SystemdUserManager::run(QList<Step> steps, Done done)
                 finished->deleteLater();
                 const QDBusPendingReply<> reply = *finished;
                 if (reply.isError()) {
-                    done(dbusError(reply.error()));
+                    done(failureOf(reply.error()));
                     return;
                 }
                 if (steps.isEmpty())

@@ -23,7 +23,13 @@ public:
     // Reloading a user manager with many units takes a moment; past this it is not answering.
     static constexpr int ReplyTimeoutMs = 25000;
 
-    using Done = std::function<void(const std::optional<Error> &error)>;
+    // Why a sequence ended early; `unavailable` when no user manager is there to ask (no session
+    // bus, nobody owns the name, no answer), rather than that it refused.
+    struct Failure {
+        Error error;
+        bool unavailable = false;
+    };
+    using Done = std::function<void(const std::optional<Failure> &failure)>;
 
     explicit SystemdUserManager(QDBusConnection bus = QDBusConnection::sessionBus(),
                                 QObject *parent = nullptr);
@@ -33,10 +39,6 @@ public:
     // Stops the unit and disables it; the caller removes its files and then calls reload().
     void stopAndDisable(const QString &unit, Done done);
     void reload(Done done);
-
-    // Whether an error means that no user manager is there to ask (no session bus, nobody owns
-    // the name, no answer), rather than that it refused.
-    static bool isUnavailable(const Error &error);
 
 private:
     struct Step {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -24,9 +25,20 @@ struct Picture {
     QString artName;
     QImage bitmap;
     bool templateRendering = false;
+    // The PNG or JPEG bytes the bitmap was decoded from, when they are at hand: a card file keeps
+    // them as they are instead of encoding the bitmap again. A cache, not part of the value.
+    QByteArray encoded;
 
+    static Picture fromBitmap(const QImage &bitmap, const QByteArray &encoded = {})
+    {
+        return Picture{QString(), bitmap, false, encoded};
+    }
     bool isEmpty() const { return artName.isEmpty() && bitmap.isNull(); }
-    friend bool operator==(const Picture &, const Picture &) = default;
+    friend bool operator==(const Picture &a, const Picture &b)
+    {
+        return a.artName == b.artName && a.bitmap == b.bitmap
+            && a.templateRendering == b.templateRendering;
+    }
 };
 
 // A font named as documents and panels name it (a PostScript name, or a family name) at a size

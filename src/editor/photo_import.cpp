@@ -3,6 +3,7 @@
 #include "editor/editor_log.h"
 #include "platform/services/photo_reader.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QPointer>
@@ -50,7 +51,7 @@ std::optional<qint64> PhotoImport::jpegBytes(const QImage &image)
     return device.count;
 }
 
-std::optional<QImage> PhotoImport::run(const PickedPhoto &photo, bool checkSizeRule)
+std::optional<Picture> PhotoImport::run(const PickedPhoto &photo, bool checkSizeRule)
 {
     const Result<QImage> read = PhotoReader::read(photo);
     if (!read) {
@@ -62,14 +63,26 @@ std::optional<QImage> PhotoImport::run(const PickedPhoto &photo, bool checkSizeR
         if (!bytes || !acceptsJpegBytes(*bytes))
             return std::nullopt;
     }
-    return PhotoReader::boundedCopy(*read, MaxSide);
+    const QImage bounded = PhotoReader::boundedCopy(*read, MaxSide);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool transparent = bounded.hasAlphaChannel();
+    QImageWriter writer(&buffer, transparent ? "png" : "jpeg");
+    writer.setQuality(transparent ? -1 : 95);
+    if (!writer.write(bounded))
+        return std::nullopt;
+    const QImage kept = QImage::fromData(bytes);
+    if (kept.isNull())
+        return std::nullopt;
+    return Picture::fromBitmap(kept, bytes);
 }
 
 void PhotoImport::start(const PickedPhoto &photo, bool checkSizeRule, QObject *context, Done done)
 {
     QPointer<QObject> guard(context);
     QThreadPool::globalInstance()->start([photo, checkSizeRule, guard, done = std::move(done)] {
-        std::optional<QImage> image = run(photo, checkSizeRule);
+        std::optional<Picture> image = run(photo, checkSizeRule);
         if (!guard)
             return;
         QMetaObject::invokeMethod(

@@ -50,7 +50,7 @@ void placeImage(const ImageView &view, qsizetype index, Target &target)
             << describe("imageView", index, view.id) << "has no complete rect; skipped";
         return;
     }
-    const Picture picture{view.image.value_or(QString()), {}, false};
+    const Picture picture{view.image.value_or(QString()), {}, false, {}};
     if (rect->height() == DesignHeight) {
         target.card.background.picture = picture;
         return;

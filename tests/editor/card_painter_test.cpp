@@ -99,10 +99,10 @@ TEST(CardPainter, PicturesStayInsideTheirFrameWithTheirContentMode)
         ContentMode mode;
         QRect expectedInk;
     } cases[] = {
-        {{{}, solid({10, 10}, Qt::red), false}, ContentMode::ScaleToFill, QRect(20, 40, 100, 50)},
-        {{{}, solid({10, 10}, Qt::red), false}, ContentMode::AspectFit, QRect(45, 40, 50, 50)},
-        {{{}, solid({10, 10}, Qt::red), false}, ContentMode::AspectFill, QRect(20, 40, 100, 50)},
-        {{QStringLiteral("cloud"), {}, false}, ContentMode::ScaleToFill, QRect(20, 40, 100, 50)},
+        {{{}, solid({10, 10}, Qt::red), false, {}}, ContentMode::ScaleToFill, QRect(20, 40, 100, 50)},
+        {{{}, solid({10, 10}, Qt::red), false, {}}, ContentMode::AspectFit, QRect(45, 40, 50, 50)},
+        {{{}, solid({10, 10}, Qt::red), false, {}}, ContentMode::AspectFill, QRect(20, 40, 100, 50)},
+        {{QStringLiteral("cloud"), {}, false, {}}, ContentMode::ScaleToFill, QRect(20, 40, 100, 50)},
     };
     for (const auto &c : cases) {
         Card card = smallCard();
@@ -130,7 +130,7 @@ TEST(CardPainter, TemplateRenderingKeepsOnlyTheAlphaFilledWithTheTint)
         QImage shape = solid({20, 20}, Qt::transparent);
         QPainter(&shape).fillRect(0, 0, 10, 20, Qt::red); // left half opaque
         CardElement e = element(CardElement::Kind::Image, QRectF(0, 0, 100, 100));
-        e.picture = Picture{{}, shape, true};
+        e.picture = Picture{{}, shape, true, {}};
         e.tintColor = QColor(Qt::magenta);
         card.elements.append(e);
         const QImage image = render(card, scale, 96, byRatio);
@@ -138,7 +138,7 @@ TEST(CardPainter, TemplateRenderingKeepsOnlyTheAlphaFilledWithTheTint)
         EXPECT_TRUE(near(image.pixel(75 * scale, 50 * scale), Qt::white)) << scale << byRatio;
 
         // Vector art in template rendering: tinted, and drawn at the target's resolution.
-        card.elements.first().picture = Picture{QStringLiteral("cloud"), {}, true};
+        card.elements.first().picture = Picture{QStringLiteral("cloud"), {}, true, {}};
         const QImage art = render(card, scale, 96, byRatio);
         bool tinted = false;
         for (int y = 0; y < art.height() && !tinted; ++y) {

@@ -88,11 +88,11 @@ const QList<Operation> Operations = {
      [](Card &c, EditorVC &, StickerView *) { c.background.picture = Picture(); }},
     {"changeBackgroundPhoto", std::nullopt, false,
      [](EditorVC &e, StickerView *) {
-         e.changeBackgroundPhoto(Picture{QStringLiteral("bg_sunburst"), {}, false});
+         e.changeBackgroundPhoto(Picture{QStringLiteral("bg_sunburst"), {}, false, {}});
      },
      [](Card &c, EditorVC &, StickerView *) {
          c.background.color = QColor(Qt::transparent);
-         c.background.picture = Picture{QStringLiteral("bg_sunburst"), {}, false};
+         c.background.picture = Picture{QStringLiteral("bg_sunburst"), {}, false, {}};
          c.background.contentMode = ContentMode::AspectFill;
      },
      // The picture comes back; the card colour stays clear.
@@ -101,12 +101,12 @@ const QList<Operation> Operations = {
      [](EditorVC &e, StickerView *) {
          QImage photo(8, 8, QImage::Format_RGB32);
          photo.fill(Qt::green);
-         e.setBackgroundImage(Picture{QString(), photo, false});
+         e.setBackgroundImage(Picture{QString(), photo, false, {}});
      },
      [](Card &c, EditorVC &, StickerView *) {
          QImage photo(8, 8, QImage::Format_RGB32);
          photo.fill(Qt::green);
-         c.background.picture = Picture{QString(), photo, false};
+         c.background.picture = Picture{QString(), photo, false, {}};
      }},
 };
 

@@ -478,7 +478,7 @@ TEST_F(PanelsTest, GradientAndGeneralPicturesComeFromTheirAddresses)
 TEST_F(PanelsTest, PaletteColourRemovesThePictureAndOneUndoRestoresOnlyTheColour)
 {
     editor->changeBackgroundColor(QColor(10, 20, 30));
-    editor->changeBackgroundPhoto(Picture{QString(), noise(QSize(8, 8)), false});
+    editor->changeBackgroundPhoto(Picture{QString(), noise(QSize(8, 8)), false, {}});
     editor->changeBackgroundColor(QColor(40, 50, 60));
     editor->backgroundOptionsVC()->colorTapped(0);
     EXPECT_TRUE(editor->card().background.picture.isEmpty());
@@ -490,7 +490,7 @@ TEST_F(PanelsTest, PaletteColourRemovesThePictureAndOneUndoRestoresOnlyTheColour
 
 TEST_F(PanelsTest, FailedDownloadClearsThePictureWithoutAHistoryStep)
 {
-    editor->changeBackgroundPhoto(Picture{QString(), noise(QSize(8, 8)), false});
+    editor->changeBackgroundPhoto(Picture{QString(), noise(QSize(8, 8)), false, {}});
     const QColor color = *editor->card().background.color;
     editor->undoManagerDH()->removeAllActions();
     editor->backgroundOptionsVC()->gradientTapped(2); // answered 404

@@ -188,7 +188,7 @@ void BackgroundOptionsVC::applyPicture(const QString &address)
         if (!target)
             return;
         if (image)
-            target->setBackgroundImage(Picture{QString(), *image, false});
+            target->setBackgroundImage(Picture::fromBitmap(*image));
         else
             target->setBackgroundImage(std::nullopt);
     });
@@ -207,14 +207,14 @@ void BackgroundOptionsVC::bgImagePressed()
             return;
         QWidget *over = self->window();
         ProgressOverlay::show(over);
-        PhotoImport::start(photo, false, self, [self, over](const std::optional<QImage> &image) {
+        PhotoImport::start(photo, false, self, [self, over](const std::optional<Picture> &picture) {
             ProgressOverlay::hide(over);
             // A photo that cannot be read leaves the background as it was, without a word: the
             // size alert belongs to the Gallery, which has a size rule.
-            if (!image)
+            if (!picture)
                 return;
             if (BackgroundVCPropertiesDelegate *target = self->delegate())
-                target->changeBackgroundPhoto(Picture{QString(), *image, false});
+                target->changeBackgroundPhoto(*picture);
         });
     });
 }

@@ -178,7 +178,7 @@ public:
     void loadTemplate();
     void loadJsonTemplate();
     void loadImageTemplate(const QString &address);
-    void addTemplateImage(const QImage &image);
+    void addTemplateImage(const Picture &picture);
 
     // Sticker view delegate.
     void stickerViewDidBeginEditing(StickerView *) override {}
@@ -197,7 +197,7 @@ private:
     void buildLayout();
     void embedPanels();
     void installShortcuts();
-    void addPickedImage(const QImage &image);
+    void addPickedImage(const Picture &picture);
     CardElement *mutableRecord(quint64 id);
     // The selected element's id when its content is of that item type (CustomLabel::Type…).
     std::optional<quint64> selectedId(int contentType) const;

@@ -71,7 +71,7 @@ void EditorVC::loadBackgroundPicture(const QString &address)
             // Loaded once: coming back on screen must not cover a background the person has
             // changed since, while the history still holds that change.
             m_isTemplateLoaded = true;
-            m_card.background.picture = Picture{QString(), image, false};
+            m_card.background.picture = Picture::fromBitmap(image, response->body);
             refreshBackground();
         }
         if (std::exchange(m_isExportWaiting, false))
@@ -106,13 +106,13 @@ void EditorVC::loadImageTemplate(const QString &address)
             return;
         }
         ProgressOverlay::hide(this);
-        addTemplateImage(image);
+        addTemplateImage(Picture::fromBitmap(image, response->body));
         if (presentedScreen())
             dismiss(true);
     });
 }
 
-void EditorVC::addTemplateImage(const QImage &image)
+void EditorVC::addTemplateImage(const Picture &picture)
 {
     m_isTemplateLoaded = true;
     const QPointF middle = m_mainView->bounds().center();
@@ -120,7 +120,7 @@ void EditorVC::addTemplateImage(const QImage &image)
     CardElement element;
     element.kind = CardElement::Kind::Image;
     element.setFrame(QRectF(middle.x() - side / 2, middle.y() - side / 2, side, side));
-    element.picture = Picture{QString(), image, false};
+    element.picture = picture;
     element.tintImageColor = QColor(Qt::black);
     m_selectedStickerView = addElement(std::move(element));
     updateSelection();

@@ -138,22 +138,22 @@ void EditorVC::addPhoto(const PickedPhoto &photo)
 {
     ProgressOverlay::show(this);
     QPointer<EditorVC> self(this);
-    PhotoImport::start(photo, true, this, [self](const std::optional<QImage> &image) {
+    PhotoImport::start(photo, true, this, [self](const std::optional<Picture> &picture) {
         ProgressOverlay::hide(self);
-        if (!image)
+        if (!picture)
             self->m_alerts.present(self, PhotoImport::rejectedAlert());
         else
-            self->addPickedImage(*image);
+            self->addPickedImage(*picture);
     });
 }
 
-void EditorVC::addPickedImage(const QImage &image)
+void EditorVC::addPickedImage(const Picture &picture)
 {
     const QPointF middle = m_mainView->bounds().center();
     CardElement element;
     element.kind = CardElement::Kind::Image;
     element.setFrame(QRectF(middle.x() - 75, middle.y() - 75, 150, 150));
-    element.picture = Picture{QString(), image, false};
+    element.picture = picture;
     element.tintColor = QColor(Qt::black);
     m_selectedStickerView = addElement(std::move(element));
     updateSelection();

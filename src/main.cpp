@@ -2,6 +2,7 @@
 #include "app/reminder_delivery.h"
 #include "app/single_instance.h"
 #include "app/screens/app_delegate.h"
+#include "app/screens/card_opener.h"
 #include "catalog/content_tree.h"
 #include "platform/screens/first_paint_probe.h"
 #include "platform/screens/video_view.h"
@@ -48,10 +49,15 @@ int main(int argc, char **argv)
     velloria::BundleInfo::setBuildVersion(QStringLiteral(VELLORIA_BUILD_NUMBER));
     QApplication::setDesktopFileName(QStringLiteral("velloria"));
 
-    // Addresses handed over by the desktop (the velloria: scheme) or typed after the command,
-    // and "--open CATNAME N". A start while the app runs hands them to it and ends, so two
+    // Addresses handed over by the desktop (the velloria: scheme), card files, or typed after
+    // the command, and "--open CATNAME N". A start while the app runs hands them to it and ends, so two
     // windows never share the store; the start-up probe runs on its own.
-    const QStringList arguments = QApplication::arguments().mid(1);
+    QStringList arguments = QApplication::arguments().mid(1);
+    // The running app has a working folder of its own: card files are handed over by full path.
+    for (QString &argument : arguments) {
+        if (const std::optional<QString> card = velloria::CardOpener::cardFilePath(argument))
+            argument = *card;
+    }
     const velloria::Paths paths = velloria::Paths::fromEnvironment();
     std::unique_ptr<velloria::SingleInstance> instance;
     if (!velloria::FirstPaintProbe::requested(argc, argv)) {

@@ -2,6 +2,7 @@
 
 #include "ai/ai_service_settings.h"
 #include "ai/remote_config_manager.h"
+#include "cards/card_autosaver.h"
 #include "catalog/content_tree.h"
 #include "platform/remote/remote_config_client.h"
 #include "platform/secrets/service_key_store.h"
@@ -73,6 +74,22 @@ void AppServices::setAuthorizationPrompt(AuthorizationPrompt *prompt)
 Analytics &AppServices::analytics()
 {
     return *m_analytics;
+}
+
+} // namespace velloria
+
+namespace velloria {
+
+QString AppServices::cardsFolder() const
+{
+    return m_paths.appDataDir() + QStringLiteral("/Cards");
+}
+
+CardAutosaver &AppServices::cardSaver()
+{
+    if (!m_cardSaver)
+        m_cardSaver = std::make_unique<CardAutosaver>(cardsFolder());
+    return *m_cardSaver;
 }
 
 } // namespace velloria

@@ -10,6 +10,7 @@ namespace velloria {
 class Analytics;
 class LocalAnalytics;
 class AuthorizationPrompt;
+class CardAutosaver;
 class Clock;
 class DBusDesktopNotifier;
 class HttpClient;
@@ -42,6 +43,10 @@ public:
     HttpClient &http() { return *m_http; }
     ImageLoader &imageLoader() { return *m_imageLoader; }
     ServiceKeyStore &serviceKeys() { return *m_serviceKeys; }
+    // Where kept cards live ("Cards" in the app data folder), and what writes them; the
+    // autosaver is made with the first card kept and writes what is left when the app ends.
+    QString cardsFolder() const;
+    CardAutosaver &cardSaver();
     // After Preferences saved: the built-in content again for an emptied content-server
     // address, the usage-log switch, and a new configuration client for the shared
     // RemoteConfigManager, which fetches from the new address at once.
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<ImageLoader> m_imageLoader;
     std::unique_ptr<ServiceKeyStore> m_serviceKeys;
     std::unique_ptr<RemoteConfigClient> m_remoteConfig;
+    std::unique_ptr<CardAutosaver> m_cardSaver;
 };
 
 } // namespace velloria

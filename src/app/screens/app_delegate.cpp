@@ -1,6 +1,7 @@
 #include "app_delegate.h"
 
 #include "app/app_services.h"
+#include "app/screens/card_opener.h"
 #include "app/screens/main_storyboard.h"
 #include "app/screens/tabbar_vc.h"
 #include "app/store_model.h"
@@ -8,6 +9,7 @@
 #include "editor/screens/editor_vc.h"
 #include "platform/screens/authorization_dialog.h"
 #include "platform/screens/first_paint_probe.h"
+#include "platform/screens/message_box_alert_presenter.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/storyboard.h"
 #include "platform/screens/window.h"
@@ -86,28 +88,45 @@ bool AppDelegate::openUrl(const QUrl &url, const QVariantMap &options)
     return true;
 }
 
-bool AppDelegate::openTemplate(const QString &catName, qint64 number)
+NavigationController *AppDelegate::templatesNavigation()
 {
     auto *tabbar = qobject_cast<TabbarVC *>(m_window ? m_window->rootScreen() : nullptr);
     if (!tabbar)
-        return false;
+        return nullptr;
     for (int i = 0; i < tabbar->count(); ++i) {
         if (tabbar->tabTitle(i) != QLatin1String("Templates"))
             continue;
         auto *navigation = qobject_cast<NavigationController *>(tabbar->screenAt(i));
-        if (!navigation)
-            return false;
-        auto *editor =
-            qobject_cast<EditorVC *>(m_storyboard->instantiate(QStringLiteral("EditorVC")));
-        if (!editor)
-            return false;
-        tabbar->setSelectedIndex(i);
-        editor->setCatName(catName);
-        editor->setTemplateNumb(number);
-        navigation->push(editor, false);
-        return true;
+        if (navigation)
+            tabbar->setSelectedIndex(i);
+        return navigation;
     }
-    return false;
+    return nullptr;
+}
+
+bool AppDelegate::openTemplate(const QString &catName, qint64 number)
+{
+    NavigationController *navigation = templatesNavigation();
+    if (!navigation)
+        return false;
+    auto *editor = qobject_cast<EditorVC *>(m_storyboard->instantiate(QStringLiteral("EditorVC")));
+    if (!editor)
+        return false;
+    editor->setCatName(catName);
+    editor->setTemplateNumb(number);
+    navigation->push(editor, false);
+    return true;
+}
+
+bool AppDelegate::openCardFile(const QString &path)
+{
+    NavigationController *navigation = templatesNavigation();
+    if (!navigation)
+        return false;
+    if (!m_alerts)
+        m_alerts = std::make_unique<MessageBoxAlertPresenter>();
+    return CardOpener(*m_storyboard, m_services.cardsFolder(), *m_alerts)
+        .openFile(*navigation, path);
 }
 
 void AppDelegate::handleArguments(const QStringList &arguments)
@@ -124,6 +143,10 @@ void AppDelegate::handleArguments(const QStringList &arguments)
         }
         if (argument.startsWith(QLatin1String("--")))
             continue;
+        if (const std::optional<QString> card = CardOpener::cardFilePath(argument)) {
+            openCardFile(*card);
+            continue;
+        }
         const QUrl url(argument, QUrl::StrictMode);
         if (url.isValid() && !url.scheme().isEmpty())
             openUrl(url);

@@ -8,9 +8,11 @@
 
 namespace velloria {
 
+class AlertPresenter;
 class AppServices;
 class AuthorizationDialog;
 class ManagedObjectContext;
+class NavigationController;
 class PersistentContainer;
 class ReminderLauncherSetup;
 class Storyboard;
@@ -33,9 +35,13 @@ public:
     // Pushes the editor for a shipped template on the Templates tab, as the browser opens it;
     // false when the window has no such tab.
     bool openTemplate(const QString &catName, qint64 number);
+    // Opens a card file in the editor on the Templates tab, kept in My Cards as a copy unless it
+    // is one of them already; one alert when it cannot be read.
+    bool openCardFile(const QString &path);
     // Acts on the arguments of a start (this one's, or a later one's that handed them over):
-    // "--open CATNAME N" opens that template, an address is opened with openUrl, other options
-    // are left to whoever reads them. The window is brought to the front.
+    // "--open CATNAME N" opens that template, a card file (FILE.velloria, as a path or a file:
+    // address) is opened with openCardFile, an address is opened with openUrl, other options are
+    // left to whoever reads them. The window is brought to the front.
     void handleArguments(const QStringList &arguments);
     // Presents the Preferences window over whatever is in front (Ctrl+, anywhere in the app);
     // does nothing while it is already shown.
@@ -55,6 +61,8 @@ private:
     // Asks once whether reminders may be shown, then puts the launchers in place or removes them.
     void askToRemind();
     void reportUnresolvedError(const QString &description, const QString &userInfo);
+    // Selects the Templates tab and returns its navigation; null when the window has none.
+    NavigationController *templatesNavigation();
 
     AppServices &m_services;
     std::unique_ptr<Storyboard> m_storyboard;
@@ -64,6 +72,7 @@ private:
     ManagedObjectContext *m_context = nullptr;
     bool m_storeAvailable = false;
     std::unique_ptr<Window> m_window;
+    std::unique_ptr<AlertPresenter> m_alerts;
 };
 
 } // namespace velloria

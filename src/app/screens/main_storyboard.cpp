@@ -11,6 +11,8 @@
 #include "ai/screens/save_vc.h"
 #include "app/app_services.h"
 #include "app/screens/tabbar_vc.h"
+#include "cards/card_store.h"
+#include "cards/screens/card_keeper.h"
 #include "catalog/screens/templates_vc.h"
 #include "countdown/screens/add_countdown.h"
 #include "countdown/screens/home_vc.h"
@@ -104,6 +106,9 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
                                        &services.imageLoader(), colorPicker.get(),
                                        photoPicker.get(), &services.userDefaults(),
                                        services.settings().assetBaseUrl()});
+                                   const QString cards = services.cardsFolder();
+                                   new CardKeeper(editor, services.cardSaver(),
+                                                  [cards] { return CardStore(cards).newId(); });
                                    return editor;
                                });
     storyboard->registerScreen(QStringLiteral("EditTextVC"), [] { return new EditTextVC; });

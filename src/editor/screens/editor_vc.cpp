@@ -76,6 +76,7 @@ EditorVC::EditorVC(HttpClient &http, AlertPresenter &alerts, QWidget *parent)
 
 EditorVC::~EditorVC()
 {
+    emit leaving();
     // The items read the card while they go; take them down before it.
     delete m_scene;
 }
@@ -144,6 +145,12 @@ void EditorVC::viewDidAppear(bool animated)
 {
     Screen::viewDidAppear(animated);
     loadTemplate();
+}
+
+void EditorVC::viewWillDisappear(bool animated)
+{
+    Screen::viewWillDisappear(animated);
+    emit leaving();
 }
 
 const CardElement *EditorVC::record(quint64 id) const
@@ -253,6 +260,7 @@ void EditorVC::writeBackGeometry(StickerView *sticker)
     element->size = sticker->bounds().size();
     element->center = sticker->center();
     element->transform = sticker->stickerTransform();
+    noteCardChanged();
 }
 
 void EditorVC::refreshElement(quint64 id)
@@ -280,6 +288,18 @@ void EditorVC::postUpdateValues()
 {
     if (m_bus)
         m_bus->post(QStringLiteral("updateValues"));
+}
+
+void EditorVC::noteCardChanged()
+{
+    m_hasChanged = true;
+    emit cardChanged();
+}
+
+void EditorVC::noteLoadedAfterChange()
+{
+    if (m_hasChanged)
+        emit cardChanged();
 }
 
 void EditorVC::updateSelection()
@@ -361,6 +381,7 @@ void EditorVC::updateSelectedText(const QString &text)
     element->text = text;
     if (auto *label = qgraphicsitem_cast<CustomLabel *>(m_selectedStickerView->contentItem()))
         label->refit();
+    noteCardChanged();
 }
 
 void EditorVC::stickerViewDeleteButtonTap(StickerView *)
@@ -371,8 +392,10 @@ void EditorVC::stickerViewDeleteButtonTap(StickerView *)
     alert.actions = {
         AlertAction{tr("Yes"), AlertAction::Style::Default,
                     [this] {
-                        if (m_selectedStickerView)
+                        if (m_selectedStickerView) {
                             removeSticker(m_selectedStickerView);
+                            noteCardChanged();
+                        }
                         deselectAll();
                     }},
         AlertAction{tr("No"), AlertAction::Style::Cancel, {}},
@@ -417,7 +440,9 @@ void EditorVC::resetBtnPressed()
     m_card.background.picture = Picture();
     refreshBackground();
     removeAllElements();
-    if (m_isJsonTypeTemplate)
+    if (m_openedCard)
+        loadOpenedCard();
+    else if (m_isJsonTypeTemplate)
         loadJsonTemplate();
     else if (m_thumbnailUrl)
         loadImageTemplate(*m_thumbnailUrl);
@@ -427,6 +452,7 @@ void EditorVC::resetBtnPressed()
     m_undoManagerDH->removeAllActions();
     m_removedElements.clear();
     updateUndoRedoButtons();
+    noteCardChanged();
 }
 
 QImage EditorVC::renderSnapshot() const

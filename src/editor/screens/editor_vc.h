@@ -92,6 +92,10 @@ public:
     }
     TemplateType templateType() const { return m_templateType; }
     bool isTemplateLoaded() const { return m_isTemplateLoaded; }
+    // Opens a card as it was kept instead of a template; Reset goes back to it. Set before the
+    // editor appears.
+    void setOpenedCard(const Card &card) { m_openedCard = card; }
+    bool isOpenedCard() const { return m_openedCard.has_value(); }
 
     // The card as the canvas shows it; elements bottom to top.
     const Card &card() const { return m_card; }
@@ -131,6 +135,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     // Selection.
     StickerView *selectedStickerView() const override { return m_selectedStickerView; }
@@ -189,6 +194,13 @@ public:
     // Text editing screen delegate.
     void updateSelectedText(const QString &text) override;
 
+signals:
+    // The card changed after it was loaded: by a recorded operation or not (a move, a text
+    // rewritten, a reset). Loading a template or a kept card announces nothing.
+    void cardChanged();
+    // The editor is about to leave the screen or go away; the card is still whole.
+    void leaving();
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -213,6 +225,11 @@ private:
     void refreshElement(quint64 id);
     void refreshBackground();
     void postUpdateValues();
+    void noteCardChanged();
+    // A picture that arrived after the first change (a reset reloading an image template)
+    // changed the card as well.
+    void noteLoadedAfterChange();
+    void loadOpenedCard();
     void loadBackgroundPicture(const QString &address);
     QImage renderSnapshot() const;
 
@@ -260,6 +277,8 @@ private:
     QString m_catName;
     qint64 m_templateNumb = 0;
     bool m_isFromBackgrounds = false;
+    std::optional<Card> m_openedCard;
+    bool m_hasChanged = false;
     QPointer<StickerView> m_selectedStickerView;
     QImage m_exportImage;
 };

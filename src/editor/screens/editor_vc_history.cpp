@@ -71,6 +71,7 @@ void EditorVC::changeElementValue(quint64 id, const ElementValue<Value> &what, c
     if (what.postsUpdateValues)
         postUpdateValues();
     updateUndoRedoButtons();
+    noteCardChanged();
 }
 
 void EditorVC::applyTransform(StickerView *sticker, const QTransform &transform)
@@ -113,6 +114,7 @@ void EditorVC::changeShapeColor(const QColor &color)
     element->picture.templateRendering = true;
     element->tintColor = color;
     refreshElement(*id);
+    noteCardChanged();
 }
 
 void EditorVC::changeShapeOpacity(float opacity)
@@ -129,6 +131,7 @@ void EditorVC::changeBackgroundColor(const QColor &color)
     m_card.background.color = color;
     refreshBackground();
     updateUndoRedoButtons();
+    noteCardChanged();
 }
 
 void EditorVC::changeBackgroundPhoto(const Picture &picture)
@@ -140,6 +143,7 @@ void EditorVC::changeBackgroundPhoto(const Picture &picture)
     m_card.background.contentMode = ContentMode::AspectFill;
     refreshBackground();
     updateUndoRedoButtons();
+    noteCardChanged();
 }
 
 void EditorVC::setBackgroundImage(const std::optional<Picture> &picture)
@@ -147,6 +151,7 @@ void EditorVC::setBackgroundImage(const std::optional<Picture> &picture)
     if (!picture) {
         m_card.background.picture = Picture();
         refreshBackground();
+        noteCardChanged();
         return;
     }
     const Picture old = m_card.background.picture;
@@ -154,6 +159,7 @@ void EditorVC::setBackgroundImage(const std::optional<Picture> &picture)
     m_card.background.picture = *picture;
     refreshBackground();
     updateUndoRedoButtons();
+    noteCardChanged();
 }
 
 } // namespace velloria

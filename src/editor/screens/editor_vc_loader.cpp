@@ -21,6 +21,10 @@ void EditorVC::loadTemplate()
 {
     if (m_isTemplateLoaded)
         return;
+    if (m_openedCard) {
+        loadOpenedCard();
+        return;
+    }
     if (m_isJsonTypeTemplate) {
         loadJsonTemplate();
         return;
@@ -51,6 +55,15 @@ void EditorVC::loadJsonTemplate()
         addSticker(placed.id);
 }
 
+void EditorVC::loadOpenedCard()
+{
+    m_card = *m_openedCard;
+    refreshBackground();
+    for (const CardElement &element : std::as_const(m_card.elements))
+        addSticker(element.id);
+    m_isTemplateLoaded = true;
+}
+
 void EditorVC::loadBackgroundPicture(const QString &address)
 {
     if (m_isBackgroundLoading)
@@ -73,6 +86,7 @@ void EditorVC::loadBackgroundPicture(const QString &address)
             m_isTemplateLoaded = true;
             m_card.background.picture = Picture::fromBitmap(image, response->body);
             refreshBackground();
+            noteLoadedAfterChange();
         }
         if (std::exchange(m_isExportWaiting, false))
             exportbtnPressed();
@@ -124,6 +138,7 @@ void EditorVC::addTemplateImage(const Picture &picture)
     element.tintImageColor = QColor(Qt::black);
     m_selectedStickerView = addElement(std::move(element));
     updateSelection();
+    noteLoadedAfterChange();
 }
 
 } // namespace velloria

@@ -118,6 +118,7 @@ void EditorVC::addText()
     element.textColor = QColor(Qt::black);
     m_selectedStickerView = addElement(std::move(element));
     updateSelection();
+    noteCardChanged();
 }
 
 void EditorVC::openGallery()
@@ -157,6 +158,7 @@ void EditorVC::addPickedImage(const Picture &picture)
     element.tintColor = QColor(Qt::black);
     m_selectedStickerView = addElement(std::move(element));
     updateSelection();
+    noteCardChanged();
 }
 
 void EditorVC::showBackgroundOptions()
@@ -174,6 +176,7 @@ void EditorVC::moveSelectedSticker(const QPointF &step)
     // The frame moves with the transform set aside, so only the centre changes.
     element->center += step;
     refreshElement(*id);
+    noteCardChanged();
 }
 
 void EditorVC::setStickerTransform(StickerView *sticker, const QTransform &transform)
@@ -184,6 +187,7 @@ void EditorVC::setStickerTransform(StickerView *sticker, const QTransform &trans
         return;
     element->transform = transform;
     refreshElement(*id);
+    noteCardChanged();
 }
 
 void EditorVC::dragEnterEvent(QDragEnterEvent *event)

@@ -364,6 +364,23 @@ TEST(CardFile, AcceptsTheFileTheBadCasesChangeAndIgnoresUnknownKeys)
     EXPECT_TRUE(CardFile::decode(extended).ok());
 }
 
+// The example of docs/card-format.md, as people who write card files by hand see it.
+TEST(CardFile, OpensTheDocumentedExample)
+{
+    const Result<CardDocument> read =
+        CardFile::read(QStringLiteral(VELLORIA_FIXTURES_DIR "/cards/example.velloria"));
+    ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+    const Card &card = read->card;
+    EXPECT_EQ(read->origin.kind, CardOrigin::Kind::Template);
+    EXPECT_EQ(read->origin.number, 2);
+    ASSERT_EQ(card.elements.size(), 3);
+    EXPECT_EQ(card.lastElementId, 4u);
+    EXPECT_EQ(card.elements[0].tintColor, QColor(0x5d, 0x11, 0xf7));
+    EXPECT_NEAR(card.elements[1].rotationDegrees(), 30, 1e-9);
+    EXPECT_EQ(card.elements[1].picture.bitmap.pixelColor(1, 0), QColor(0, 0, 255, 128));
+    EXPECT_EQ(card.elements[2].text, QStringLiteral("Mia turns 7!\nSaturday at 4"));
+}
+
 TEST(CardFile, RefusesMoreThanAThousandElements)
 {
     Card card;

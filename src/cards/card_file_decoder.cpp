@@ -22,8 +22,8 @@ using Messages = CardFileMessages;
 // Each reader stores the first error and returns false, so a record reads as one chain of &&.
 class Fields {
 public:
-    Fields(const JsonValue &object, const QString &subject, std::optional<Error> &error)
-        : m_object(object), m_subject(subject), m_error(error)
+    Fields(const JsonValue &object, QString subject, std::optional<Error> &error)
+        : m_object(object), m_subject(std::move(subject)), m_error(error)
     {
     }
 
@@ -217,7 +217,7 @@ public:
 
 private:
     const JsonValue &m_object;
-    const QString &m_subject;
+    const QString m_subject;
     std::optional<Error> &m_error;
 };
 

@@ -6,6 +6,7 @@
 #include "cards/file_stamp.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
+#include "platform/system/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,11 @@ CardStore::CardStore(QString folder, const Clock *clock)
     : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_clock(clock)
 {
     removeStaleTemporaries();
+}
+
+QString CardStore::folderIn(const Paths &paths)
+{
+    return paths.appDataDir() + QStringLiteral("/Cards");
 }
 
 QString CardStore::pathFor(const QString &id) const

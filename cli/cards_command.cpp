@@ -49,7 +49,7 @@ int runCards(CliContext &context)
 CliCommand cardsCommand()
 {
     return {QStringLiteral("cards"),
-            QStringLiteral("cards list  the kept cards, newest first, one JSON object a line"),
+            QStringLiteral("cards list            the kept cards, newest first, one JSON object a line"),
             runCards};
 }
 

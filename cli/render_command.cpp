@@ -146,7 +146,8 @@ CliCommand renderCommand()
 {
     return {QStringLiteral("render"),
             QStringLiteral("render CATNAME N|--file FILE|--card FILE --format jpg|png|pdf [--quality Q]"
-                           " --out FILE  the card exported as an image or PDF"),
+                           " --out FILE\n"
+                           "                        the card exported as an image or PDF"),
             runRender};
 }
 

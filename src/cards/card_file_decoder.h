@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cards/card_document.h"
+#include "platform/system/result.h"
+
+#include <QByteArrayView>
+#include <QStringView>
+
+namespace velloria {
+
+class JsonValue;
+
+// Reads a card file strictly and within bounds: every value is checked for kind and range before
+// it reaches a record, and pictures are measured from their headers before they are decoded.
+// CardFile::decode is its public face.
+class CardFileDecoder {
+public:
+    static constexpr QStringView FormatName = u"velloria-card";
+    static constexpr int MaxElements = 1000;
+    // Bounds on geometry in canvas points, far beyond any card, so that no painter is handed
+    // numbers it cannot draw with.
+    static constexpr double MaxCanvasSide = 10000.0;
+    static constexpr double MaxCoordinate = 1.0e6;
+    static constexpr double MaxFontSize = 10000.0;
+
+    static Result<CardDocument> decode(QByteArrayView bytes);
+
+    static bool isPng(QByteArrayView bytes);
+    static bool isJpeg(QByteArrayView bytes);
+
+private:
+    CardFileDecoder() = default;
+
+    bool document(const JsonValue &root, CardDocument &out);
+    bool origin(const JsonValue &root, CardOrigin &out);
+    bool background(const JsonValue &value, CardBackground &out);
+    bool elements(const JsonValue &root, Card &card);
+    bool element(const JsonValue &value, const QString &subject, CardElement &out);
+    bool picture(const JsonValue *value, const QString &subject, Picture &out);
+    bool bitmap(const JsonValue &object, const QString &subject, Picture &out);
+
+    bool fail(const QString &message);
+
+    std::optional<Error> m_error;
+};
+
+} // namespace velloria

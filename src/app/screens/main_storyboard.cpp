@@ -11,6 +11,7 @@
 #include "ai/screens/save_vc.h"
 #include "app/app_services.h"
 #include "app/screens/tabbar_vc.h"
+#include "cards/screens/my_cards_strip.h"
 #include "catalog/screens/templates_vc.h"
 #include "countdown/screens/add_countdown.h"
 #include "countdown/screens/home_vc.h"
@@ -33,8 +34,10 @@
 #include "settings/screens/settings_vc.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QPointer>
+#include <QUrl>
 
 namespace velloria {
 
@@ -83,6 +86,18 @@ Screen *makeSettingsTab(const Storyboard &storyboard)
     return new NavigationController(settings);
 }
 
+// Above the template rows; listed again each time the Templates tab comes into sight.
+MyCardsStrip *makeMyCardsStrip(const Paths &paths, AlertPresenter &alerts, TemplatesVC *templates)
+{
+    auto *strip = new MyCardsStrip(
+        paths.appDataDir() + QStringLiteral("/Cards"),
+        paths.cacheDir() + QStringLiteral("/CardThumbnails"), alerts, [](const QString &folder) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        });
+    QObject::connect(templates, &TemplatesVC::appearing, strip, &MyCardsStrip::reload);
+    return strip;
+}
+
 } // namespace
 
 std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
@@ -90,11 +105,14 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
 {
     auto storyboard = std::make_unique<Storyboard>(QStringLiteral("Main"));
     const Storyboard *board = storyboard.get();
-    storyboard->registerScreen(QStringLiteral("TemplatesVC"), [&services] {
-        return new TemplatesVC(services.imageLoader(), services.settings());
-    });
-    // The editor's questions are message boxes; the presenter lives as long as the storyboard.
+    // The questions of every screen are message boxes; the presenter lives as long as the
+    // storyboard.
     auto alerts = std::make_shared<MessageBoxAlertPresenter>();
+    storyboard->registerScreen(QStringLiteral("TemplatesVC"), [&services, alerts] {
+        auto *templates = new TemplatesVC(services.imageLoader(), services.settings());
+        templates->setHeaderView(makeMyCardsStrip(services.paths(), *alerts, templates));
+        return templates;
+    });
     auto colorPicker = std::make_shared<DialogColorPicker>();
     auto photoPicker = std::make_shared<DialogPhotoPicker>(services.paths().picturesDir());
     storyboard->registerScreen(QStringLiteral("EditorVC"),

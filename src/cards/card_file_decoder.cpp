@@ -18,18 +18,12 @@ namespace {
 
 using Messages = CardFileMessages;
 
-QStringView keyText(QLatin1StringView key, QString &storage)
-{
-    storage = QString(key);
-    return storage;
-}
-
 // The members of one object of the file, read for a subject that the messages name ("element 3").
 // Each reader stores the first error and returns false, so a record reads as one chain of &&.
 class Fields {
 public:
-    Fields(const JsonValue &object, const QString &subject, std::optional<Error> &error)
-        : m_object(object), m_subject(subject), m_error(error)
+    Fields(const JsonValue &object, QString subject, std::optional<Error> &error)
+        : m_object(object), m_subject(std::move(subject)), m_error(error)
     {
     }
 
@@ -50,14 +44,12 @@ public:
 
     bool missing(QLatin1StringView key) const
     {
-        QString text;
-        return fail(Messages::missing(m_subject, keyText(key, text)));
+        return fail(Messages::missing(m_subject, key));
     }
 
     bool invalid(QLatin1StringView key) const
     {
-        QString text;
-        return fail(Messages::invalid(m_subject, keyText(key, text)));
+        return fail(Messages::invalid(m_subject, key));
     }
 
     bool fail(const QString &message) const
@@ -94,7 +86,6 @@ public:
     bool number(const JsonValue &value, QLatin1StringView key, double max, bool nonNegative,
                 double &out) const
     {
-        QString text;
         switch (value.kind()) {
         case JsonValue::Kind::Integer:
             out = double(value.toInteger());
@@ -103,12 +94,12 @@ public:
             out = value.toDouble();
             break;
         case JsonValue::Kind::UnrepresentableNumber:
-            return fail(Messages::numberTooLarge(m_subject, keyText(key, text)));
+            return fail(Messages::numberTooLarge(m_subject, key));
         default:
             return invalid(key);
         }
         if (nonNegative && out < 0)
-            return fail(Messages::negative(m_subject, keyText(key, text)));
+            return fail(Messages::negative(m_subject, key));
         if (!std::isfinite(out) || std::fabs(out) > max)
             return invalid(key);
         return true;
@@ -218,14 +209,15 @@ public:
         if (!time.isValid() || time.timeSpec() == Qt::LocalTime)
             return invalid(key);
         out = time.toUTC();
-        return true;
+        // An offset can carry a time past the years ISO 8601 writes with four digits, and the
+        // card would then be written as something it cannot read back.
+        const int year = out.date().year();
+        return (year >= 1 && year <= 9999) || invalid(key);
     }
-
-    const QString &subject() const { return m_subject; }
 
 private:
     const JsonValue &m_object;
-    const QString &m_subject;
+    const QString m_subject;
     std::optional<Error> &m_error;
 };
 
@@ -378,7 +370,7 @@ bool CardFileDecoder::elements(const JsonValue &root, Card &card)
 bool CardFileDecoder::element(const JsonValue &value, const QString &subject, CardElement &out)
 {
     if (value.kind() != JsonValue::Kind::Object)
-        return fail(Messages::damaged(subject + QStringLiteral(" is not an object")));
+        return fail(Messages::notAnObject(subject));
     const Fields f(value, subject, m_error);
     qint64 id = 0;
     QString kind;
@@ -438,7 +430,7 @@ bool CardFileDecoder::picture(const JsonValue *value, const QString &subject, Pi
     if (!value)
         return true;
     if (value->kind() != JsonValue::Kind::Object)
-        return fail(Messages::damaged(subject + QStringLiteral(" is not an object")));
+        return fail(Messages::notAnObject(subject));
     const Fields f(*value, subject, m_error);
     if (const JsonValue *art = f.optional("art"_k)) {
         if (art->kind() != JsonValue::Kind::String || art->toString().isEmpty())

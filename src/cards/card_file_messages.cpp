@@ -63,24 +63,29 @@ QString CardFileMessages::damaged(const QString &what)
     return tr("The card file is damaged: %1.").arg(what);
 }
 
-QString CardFileMessages::missing(const QString &subject, QStringView key)
+QString CardFileMessages::missing(const QString &subject, QLatin1StringView key)
 {
     return damaged(tr("%1 has no %2").arg(subject, key));
 }
 
-QString CardFileMessages::invalid(const QString &subject, QStringView key)
+QString CardFileMessages::invalid(const QString &subject, QLatin1StringView key)
 {
     return damaged(tr("%1 has an invalid %2").arg(subject, key));
 }
 
-QString CardFileMessages::negative(const QString &subject, QStringView key)
+QString CardFileMessages::negative(const QString &subject, QLatin1StringView key)
 {
     return damaged(tr("%1 has a negative %2").arg(subject, key));
 }
 
-QString CardFileMessages::numberTooLarge(const QString &subject, QStringView key)
+QString CardFileMessages::numberTooLarge(const QString &subject, QLatin1StringView key)
 {
     return damaged(tr("%1 has a number too large in its %2").arg(subject, key));
+}
+
+QString CardFileMessages::notAnObject(const QString &subject)
+{
+    return damaged(tr("%1 is not an object").arg(subject));
 }
 
 QString CardFileMessages::opacityOutOfRange(const QString &subject)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 
 namespace velloria {
@@ -19,10 +20,11 @@ public:
     static QString pictureTooLarge(const QString &subject, int width, int height);
 
     static QString damaged(const QString &what);
-    static QString missing(const QString &subject, QStringView key);
-    static QString invalid(const QString &subject, QStringView key);
-    static QString negative(const QString &subject, QStringView key);
-    static QString numberTooLarge(const QString &subject, QStringView key);
+    static QString missing(const QString &subject, QLatin1StringView key);
+    static QString invalid(const QString &subject, QLatin1StringView key);
+    static QString negative(const QString &subject, QLatin1StringView key);
+    static QString numberTooLarge(const QString &subject, QLatin1StringView key);
+    static QString notAnObject(const QString &subject);
     static QString opacityOutOfRange(const QString &subject);
     static QString tooManyElements(int max);
     static QString repeatedId(const QString &subject);

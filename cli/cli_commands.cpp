@@ -1,6 +1,7 @@
 #include "cli_command.h"
 
 #include "ask_command.h"
+#include "cards_command.h"
 #include "catalog_command.h"
 #include "chat_command.h"
 #include "countdowns_command.h"
@@ -16,7 +17,7 @@ namespace velloria::cli {
 
 QList<CliCommand> allCommands()
 {
-    return {askCommand(), catalogCommand(), chatCommand(), countdownsCommand(),
+    return {askCommand(), cardsCommand(), catalogCommand(), chatCommand(), countdownsCommand(),
             generateCommand(), layoutCommand(), remoteConfigCommand(), renderCommand(),
             templateCommand(), urlsCommand(), validateCommand()};
 }

@@ -1,5 +1,6 @@
 #include "render_command.h"
 
+#include "cards/card_file.h"
 #include "command_input.h"
 #include "editor/template_card_builder.h"
 #include "editor/template_document_decoder.h"
@@ -13,7 +14,8 @@ namespace velloria::cli {
 namespace {
 
 const QString Usage = QStringLiteral(
-    "render (CATNAME N | --file FILE) --format jpg|png|pdf [--quality low|medium|high] --out FILE");
+    "render (CATNAME N | --file FILE | --card FILE.velloria) --format jpg|png|pdf "
+    "[--quality low|medium|high] --out FILE");
 
 struct Options {
     FormatType format = FormatType::JPG;
@@ -71,11 +73,52 @@ QByteArray encodedCard(const Card &card, const Options &options)
                : CanvasRenderer::encodeJpeg(image, jpegCompressionFactor(options.quality));
 }
 
+// The card a template document builds.
+std::optional<Card> templateCard(const QCommandLineParser &parser, CliContext &context, int &exitCode)
+{
+    const Input input = readTemplateInput(parser, context, Usage);
+    if (!input.bytes) {
+        exitCode = input.exitCode;
+        return std::nullopt;
+    }
+    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*input.bytes);
+    if (!root) {
+        context.err << "velloria-cli: the template does not decode: " << root.error().message << '\n';
+        exitCode = DoesNotDecode;
+        return std::nullopt;
+    }
+    Card card;
+    TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
+    return card;
+}
+
+// The card a card file keeps, as the app opens it.
+std::optional<Card> keptCard(const QCommandLineParser &parser, CliContext &context, int &exitCode)
+{
+    if (parser.isSet(QStringLiteral("file")) || !parser.positionalArguments().isEmpty()) {
+        exitCode = wrongUsage(context, Usage);
+        return std::nullopt;
+    }
+    const Input input = readInputFile(parser.value(QStringLiteral("card")), context.err);
+    if (!input.bytes) {
+        exitCode = input.exitCode;
+        return std::nullopt;
+    }
+    Result<CardDocument> document = CardFile::decode(*input.bytes);
+    if (!document) {
+        context.err << "velloria-cli: " << document.error().message << '\n';
+        exitCode = DoesNotDecode;
+        return std::nullopt;
+    }
+    return std::move(document).value().card;
+}
+
 int runRender(CliContext &context)
 {
     QCommandLineParser parser;
     addFileOption(parser);
-    parser.addOptions({{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")},
+    parser.addOptions({{QStringLiteral("card"), QString(), QStringLiteral("FILE")},
+                       {QStringLiteral("format"), QString(), QStringLiteral("FORMAT")},
                        {QStringLiteral("quality"), QString(), QStringLiteral("QUALITY")},
                        {QStringLiteral("out"), QString(), QStringLiteral("FILE")}});
     if (!parseOptions(parser, context, Usage))
@@ -83,18 +126,13 @@ int runRender(CliContext &context)
     const std::optional<Options> options = takeOptions(parser);
     if (!options)
         return wrongUsage(context, Usage);
-    const Input input = readTemplateInput(parser, context, Usage);
-    if (!input.bytes)
-        return input.exitCode;
-    const QByteArray &bytes = *input.bytes;
-    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(bytes);
-    if (!root) {
-        context.err << "velloria-cli: the template does not decode: " << root.error().message << '\n';
-        return DoesNotDecode;
-    }
-    Card card;
-    TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
-    const QByteArray encoded = encodedCard(card, *options);
+    int exitCode = Success;
+    const std::optional<Card> card = parser.isSet(QStringLiteral("card"))
+                                         ? keptCard(parser, context, exitCode)
+                                         : templateCard(parser, context, exitCode);
+    if (!card)
+        return exitCode;
+    const QByteArray encoded = encodedCard(*card, *options);
     if (encoded.isEmpty()) {
         context.err << "velloria-cli: the card could not be rendered\n";
         return DoesNotDecode;
@@ -107,8 +145,9 @@ int runRender(CliContext &context)
 CliCommand renderCommand()
 {
     return {QStringLiteral("render"),
-            QStringLiteral("render CATNAME N|--file FILE --format jpg|png|pdf [--quality Q] --out FILE"
-                           "  the card exported as an image or PDF"),
+            QStringLiteral("render CATNAME N|--file FILE|--card FILE --format jpg|png|pdf [--quality Q]"
+                           " --out FILE\n"
+                           "                        the card exported as an image or PDF"),
             runRender};
 }
 

@@ -4,8 +4,9 @@
 
 namespace velloria::cli {
 
-// "render (CATNAME N | --file FILE) --format jpg|png|pdf [--quality low|medium|high] --out FILE":
-// the card a template builds, exported by the same renderer as the export screen.
+// "render (CATNAME N | --file FILE | --card FILE.velloria) --format jpg|png|pdf
+// [--quality low|medium|high] --out FILE": the card a template builds or a card file keeps,
+// exported by the same renderer as the export screen.
 CliCommand renderCommand();
 
 } // namespace velloria::cli

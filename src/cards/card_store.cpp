@@ -6,7 +6,9 @@
 #include "cards/file_stamp.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
+#include "platform/system/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +30,7 @@ QDateTime toMilliseconds(const QDateTime &time)
 
 Error unknownId(const QString &id)
 {
-    return Error{QStringLiteral("\"%1\" is not the id of a card").arg(id)};
+    return Error{QCoreApplication::translate("CardStore", "\"%1\" is not the id of a card").arg(id)};
 }
 
 } // namespace
@@ -37,6 +39,11 @@ CardStore::CardStore(QString folder, const Clock *clock)
     : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_clock(clock)
 {
     removeStaleTemporaries();
+}
+
+QString CardStore::folderIn(const Paths &paths)
+{
+    return paths.appDataDir() + QStringLiteral("/Cards");
 }
 
 QString CardStore::pathFor(const QString &id) const
@@ -138,7 +145,7 @@ std::optional<Error> CardStore::rename(const QString &id, const QString &title)
 {
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
-        return Error{QStringLiteral("A card needs a title")};
+        return Error{QCoreApplication::translate("CardStore", "A card needs a title")};
     Result<CardDocument> document = load(id);
     if (!document)
         return document.error();

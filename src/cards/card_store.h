@@ -12,6 +12,7 @@ namespace velloria {
 
 class Clock;
 class EncodedPictures;
+class Paths;
 
 // One card of the cards folder as lists show it, without its pictures.
 struct CardEntry {
@@ -36,6 +37,9 @@ public:
 
     // `clock` gives the times that rename, duplicate and import set; the wall clock when null.
     explicit CardStore(QString folder, const Clock *clock = nullptr);
+
+    // The cards folder of the app's data: `Cards/` in the app data folder.
+    static QString folderIn(const Paths &paths);
 
     QString folder() const { return m_folder; }
     QString pathFor(const QString &id) const;

@@ -42,7 +42,7 @@ std::optional<QDateTime> timeOf(const JsonValue &object, QLatin1StringView key)
     return time.toUTC();
 }
 
-Error invalid(QStringView key)
+Error invalid(QLatin1StringView key)
 {
     return Error{Messages::invalid(Messages::theCard(), key)};
 }
@@ -63,15 +63,15 @@ Result<CardEntry> CardSummary::decode(QByteArrayView bytes)
         return Error{Messages::notACard()};
     const JsonValue *version = member(*root, QLatin1StringView("version"), JsonValue::Kind::Integer);
     if (!version || version->toInteger() < 1)
-        return invalid(u"version");
+        return invalid(QLatin1StringView("version"));
     if (version->toInteger() > CardFile::Version)
         return Error{Messages::newerVersion(version->toInteger())};
     const JsonValue *title = member(*root, QLatin1StringView("title"), JsonValue::Kind::String);
     if (!title)
-        return invalid(u"title");
+        return invalid(QLatin1StringView("title"));
     const std::optional<QDateTime> modified = timeOf(*root, QLatin1StringView("modified"));
     if (!modified)
-        return invalid(u"modified");
+        return invalid(QLatin1StringView("modified"));
     const JsonValue *originValue = root->find(QLatin1StringView("template"));
     Result<CardOrigin> origin = originValue ? readOrigin(*originValue) : CardOrigin();
     if (!origin)
@@ -150,7 +150,7 @@ Result<CardOrigin> CardSummary::readOrigin(const JsonValue &value)
     CardOrigin origin;
     if (value.isNull())
         return origin;
-    const Error damaged{Messages::invalid(Messages::theCard(), u"template")};
+    const Error damaged{Messages::invalid(Messages::theCard(), QLatin1StringView("template"))};
     if (value.kind() != JsonValue::Kind::Object)
         return damaged;
     const JsonValue *kind = member(value, QLatin1StringView("kind"), JsonValue::Kind::String);

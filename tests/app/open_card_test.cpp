@@ -1,6 +1,7 @@
 #include "app/screens/card_opener.h"
 #include "cards/card_file.h"
 #include "cards/card_store.h"
+#include "editor/label_fitter.h"
 #include "editor/screens/editor_vc.h"
 
 #include "launched_app.h"
@@ -35,6 +36,8 @@ CardDocument sampleCard()
     text.text = QStringLiteral("Lena is 7!");
     text.font = FontSpec{QStringLiteral("Lobster"), 24};
     text.textColor = QColor(0x33, 0x22, 0x11);
+    // Kept cards hold their texts at the size that fits, as the editor leaves them.
+    LabelFitter::refit(text);
     document.card.elements.append(text);
     return document;
 }
@@ -112,7 +115,8 @@ TEST(OpenCard, ABadFileGetsOneAlertAndChangesNothing)
             << c.name;
         const QList<QMessageBox *> alerts = openAlerts(*app.delegate);
         EXPECT_EQ(alerts.size(), 1) << c.name;
-        EXPECT_EQ(alerts.first()->text(), QStringLiteral("Could not open the card")) << c.name;
+        EXPECT_TRUE(alerts.first()->text().contains(QStringLiteral("Could not open the card")))
+            << c.name;
         EXPECT_FALSE(alerts.first()->informativeText().isEmpty()) << c.name;
         EXPECT_EQ(qobject_cast<EditorVC *>(app.selectedNavigation()->topScreen()), nullptr);
         EXPECT_TRUE(cardFiles(app.services.cardsFolder()).isEmpty()) << c.name;

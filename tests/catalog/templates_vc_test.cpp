@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -144,6 +145,40 @@ TEST_F(TemplatesVCTest, ShowsOneRowPerCategoryOfTheFirstParentWithTitleTagAndStr
     }
     // A category without templates keeps an empty, unscrolled strip.
     EXPECT_EQ(rows[2]->horizontalCV()->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(TemplatesVCTest, HeaderViewSitsAboveTheRowsAndScrollsWithThem)
+{
+    int appearings = 0;
+    board.registerScreen(QStringLiteral("TemplatesVC"), [this, &appearings] {
+        auto *templates = new TemplatesVC(loader, settings, [this] { return catalog; });
+        auto *header = new QLabel(QStringLiteral("Header"));
+        header->setFixedHeight(120);
+        templates->setHeaderView(header);
+        QObject::connect(templates, &TemplatesVC::appearing, [&appearings] { ++appearings; });
+        return templates;
+    });
+    open();
+    QWidget *header = browser->headerView();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(appearings, 1);
+    EXPECT_TRUE(browser->verticalCV()->widget()->isAncestorOf(header));
+    EXPECT_TRUE(header->isVisible());
+    const QList<VerticalCVCell *> rows = browser->rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_LE(header->geometry().bottom(), rows[0]->geometry().top());
+    EXPECT_LT(rows[0]->geometry().top(), rows[1]->geometry().top()) << "rows keep their order";
+
+    // A row list built again keeps the header at the top.
+    browser->reloadData();
+    EXPECT_TRUE(waitUntil([&] {
+        return browser->rows()[0]->geometry().top() > header->geometry().bottom()
+            && browser->rows()[0]->geometry().top() < browser->rows()[1]->geometry().top();
+    }));
+
+    const QPointer<QWidget> replaced(header);
+    browser->setHeaderView(nullptr);
+    EXPECT_TRUE(replaced.isNull());
 }
 
 TEST_F(TemplatesVCTest, MissingCatalogShowsNoRows)

@@ -26,6 +26,8 @@ std::optional<QString> CardOpener::cardFilePath(const QString &argument)
         if (!url.isValid() || !url.isLocalFile())
             return std::nullopt;
         path = url.toLocalFile();
+    } else if (!QUrl(argument).scheme().isEmpty()) {
+        return std::nullopt; // an address of another kind
     }
     if (!path.endsWith(CardStore::Suffix, Qt::CaseInsensitive))
         return std::nullopt;

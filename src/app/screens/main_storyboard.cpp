@@ -10,9 +10,11 @@
 #include "ai/screens/response_vc.h"
 #include "ai/screens/save_vc.h"
 #include "app/app_services.h"
+#include "app/screens/card_opener.h"
 #include "app/screens/tabbar_vc.h"
 #include "cards/card_store.h"
 #include "cards/screens/card_keeper.h"
+#include "cards/screens/my_cards_strip.h"
 #include "catalog/screens/templates_vc.h"
 #include "countdown/screens/add_countdown.h"
 #include "countdown/screens/home_vc.h"
@@ -35,8 +37,10 @@
 #include "settings/screens/settings_vc.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QPointer>
+#include <QUrl>
 
 namespace velloria {
 
@@ -85,6 +89,24 @@ Screen *makeSettingsTab(const Storyboard &storyboard)
     return new NavigationController(settings);
 }
 
+// Above the template rows; listed again each time the Templates tab comes into sight. A chosen
+// card opens in the editor on the tab's own navigation.
+MyCardsStrip *makeMyCardsStrip(AppServices &services, const Storyboard &storyboard,
+                               AlertPresenter &alerts, TemplatesVC *templates)
+{
+    const QString folder = services.cardsFolder();
+    auto *strip = new MyCardsStrip(
+        folder, services.paths().cacheDir() + QStringLiteral("/CardThumbnails"), alerts,
+        [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    QObject::connect(templates, &TemplatesVC::appearing, strip, &MyCardsStrip::reload);
+    QObject::connect(strip, &MyCardsStrip::cardChosen, templates,
+                     [&storyboard, &alerts, templates, folder](const QString &id) {
+                         if (NavigationController *navigation = templates->navigationController())
+                             CardOpener(storyboard, folder, alerts).openKept(*navigation, id);
+                     });
+    return strip;
+}
+
 } // namespace
 
 std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
@@ -92,11 +114,14 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
 {
     auto storyboard = std::make_unique<Storyboard>(QStringLiteral("Main"));
     const Storyboard *board = storyboard.get();
-    storyboard->registerScreen(QStringLiteral("TemplatesVC"), [&services] {
-        return new TemplatesVC(services.imageLoader(), services.settings());
-    });
-    // The editor's questions are message boxes; the presenter lives as long as the storyboard.
+    // The questions of every screen are message boxes; the presenter lives as long as the
+    // storyboard.
     auto alerts = std::make_shared<MessageBoxAlertPresenter>();
+    storyboard->registerScreen(QStringLiteral("TemplatesVC"), [&services, board, alerts] {
+        auto *templates = new TemplatesVC(services.imageLoader(), services.settings());
+        templates->setHeaderView(makeMyCardsStrip(services, *board, *alerts, templates));
+        return templates;
+    });
     auto colorPicker = std::make_shared<DialogColorPicker>();
     auto photoPicker = std::make_shared<DialogPhotoPicker>(services.paths().picturesDir());
     storyboard->registerScreen(QStringLiteral("EditorVC"),

@@ -108,6 +108,17 @@ void TemplatesVC::viewWillAppear(bool animated)
     Screen::viewWillAppear(animated);
     if (auto *navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
+    emit appearing();
+}
+
+void TemplatesVC::setHeaderView(QWidget *view)
+{
+    if (view == m_headerView)
+        return;
+    delete m_headerView;
+    m_headerView = view;
+    if (view)
+        m_rowsLayout->insertWidget(0, view);
 }
 
 int TemplatesVC::numberOfRows() const
@@ -126,7 +137,7 @@ void TemplatesVC::reloadData()
     for (int i = 0; i < count; ++i) {
         auto *row = new VerticalCVCell(m_imageLoader, m_addresses);
         row->setTablet(m_tablet);
-        m_rowsLayout->insertWidget(i, row);
+        m_rowsLayout->insertWidget(m_headerView ? i + 1 : i, row);
         fillRow(row, i);
         m_rows.append(row);
     }

@@ -5,6 +5,8 @@
 #include "catalog/screens/edit_template_delegate.h"
 #include "platform/screens/screen.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 
@@ -38,6 +40,10 @@ public:
     const QList<ParentCategory> &parentCategores() const { return m_parentCategores; }
     int currentParentCatIndex() const { return m_currentParentCatIndex; }
     QScrollArea *verticalCV() const { return m_verticalCV; }
+    // A view shown above the category rows, scrolling with them; the browser takes it and
+    // deletes an earlier one. Null removes it.
+    void setHeaderView(QWidget *view);
+    QWidget *headerView() const { return m_headerView; }
 
     int numberOfRows() const;
     QList<VerticalCVCell *> rows() const { return m_rows; }
@@ -50,6 +56,10 @@ public:
 
     void editTemplate(const QString &catName, const QString &parentCatName,
                       qint64 templateNumb) override;
+
+signals:
+    // The browser is about to come into sight (its tab chosen, a screen above it popped).
+    void appearing();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -67,6 +77,7 @@ private:
     int m_currentParentCatIndex = 0;
     QList<VerticalCVCell *> m_rows;
     bool m_tablet = false;
+    QPointer<QWidget> m_headerView;
 
     QLabel *m_assetBaseNotice;
     QScrollArea *m_verticalCV;

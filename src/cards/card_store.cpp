@@ -120,7 +120,7 @@ Result<CardDocument> CardStore::load(const QString &id) const
     if (!isValidId(id))
         return unknownId(id);
     const QString path = pathFor(id);
-    // A FIFO in a card's place would hold the read up.
+    // As in the list: a link in a card's place is not followed out of the folder.
     if (QFileInfo(path).exists() && !FileStamp::ofRegularFile(path))
         return Error{QStringLiteral("%1 is not a regular file").arg(path)};
     Result<CardDocument> document = CardFile::read(path);

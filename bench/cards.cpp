@@ -1,16 +1,23 @@
-// Kept cards: what a save costs the screen, and reopening the largest card. The largest card
-// holds a 4096-pixel photo (JPEG, as an imported photo is kept), a full-card background picture
-// and twenty texts.
+// Kept cards: what a save costs the screen, reopening the largest card, and the My Cards row of
+// the Templates tab with 500 cards. The largest card holds a 4096-pixel photo (JPEG, as an
+// imported photo is kept), a full-card background picture and twenty texts.
 
 #include "cards/card_autosaver.h"
 #include "cards/card_file.h"
 #include "cards/card_store.h"
+#include "cards/screens/card_list_model.h"
+#include "cards/screens/card_thumbnail_delegate.h"
+#include "cards/screens/card_thumbnails.h"
+#include "cards/screens/my_cards_strip.h"
+#include "platform/screens/message_box_alert_presenter.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QDeadlineTimer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QListView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -94,7 +101,8 @@ void BM_SaveOnTheScreensThread(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SaveOnTheScreensThread)->Unit(benchmark::kMillisecond);
+// Each iteration waits for a whole write outside the measurement: a fixed count keeps the run short.
+BENCHMARK(BM_SaveOnTheScreensThread)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 // The whole write on the autosaver's thread, for a second save of the same card (its pictures are
 // encoded already).
@@ -122,13 +130,92 @@ void BM_ReopenLargestCard(benchmark::State &state)
 }
 BENCHMARK(BM_ReopenLargestCard)->Unit(benchmark::kMillisecond);
 
+// A small card of the kind people make from a template: a colour, a picture, three texts.
+CardDocument smallCard(int index)
+{
+    static const Picture art = keptPicture(photo(QSize(120, 80)), "jpeg");
+    CardDocument document;
+    document.id = QStringLiteral("20261201-000000-%1").arg(index, 6, 10, QLatin1Char('0'));
+    document.title = QStringLiteral("Card %1").arg(index);
+    document.created = document.modified =
+        QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC).addSecs(index);
+    document.card.background.color = QColor::fromHsv(index % 360, 60, 240);
+    CardElement picture;
+    picture.id = document.card.takeElementId();
+    picture.size = QSizeF(200, 130);
+    picture.center = QPointF(187, 150);
+    picture.picture = art;
+    document.card.elements.append(picture);
+    for (int line = 0; line < 3; ++line) {
+        CardElement text;
+        text.id = document.card.takeElementId();
+        text.kind = CardElement::Kind::Text;
+        text.size = QSizeF(300, 40);
+        text.center = QPointF(187, 300 + line * 50);
+        text.text = QStringLiteral("Party number %1, line %2").arg(index).arg(line);
+        text.font = FontSpec{QStringLiteral("OpenSans-Regular"), 20};
+        text.textColor = QColor(Qt::black);
+        document.card.elements.append(text);
+    }
+    return document;
+}
+
+template <typename Condition>
+bool spinUntil(Condition condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The My Cards row as the Templates tab shows it, from nothing to its first paint with every
+// visible thumbnail: listing 500 cards (through the folder's index) and reading the visible
+// thumbnails from the disk cache, as on a start after the cards were last shown.
+void BM_MyCardsFirstPaintWith500Cards(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString cards = dir.filePath(QStringLiteral("Cards"));
+    const QString thumbnails = dir.filePath(QStringLiteral("CardThumbnails"));
+    {
+        CardStore store(cards);
+        for (int i = 0; i < 500; ++i)
+            store.save(smallCard(i));
+    }
+    MessageBoxAlertPresenter alerts;
+    const auto firstPaint = [&] {
+        QWidget window;
+        window.resize(430, 900);
+        auto *strip = new MyCardsStrip(cards, thumbnails, alerts, {}, &window);
+        strip->setGeometry(0, 0, 430, 290);
+        window.show();
+        strip->reload();
+        spinUntil([&] { return strip->model()->rowCount() == 500; });
+        // The thumbnails in sight are asked for when the list paints.
+        const auto visibleDrawn = [&] {
+            strip->listView()->viewport()->repaint();
+            const QRect sight = strip->listView()->viewport()->rect();
+            for (int row = 0; row < strip->model()->rowCount(); ++row) {
+                const QModelIndex index = strip->model()->index(row, 0);
+                const QRect item = strip->listView()->visualRect(index);
+                if (!item.intersects(sight))
+                    break;
+                const QSize pixels = strip->delegate()->thumbnailRect(item).size();
+                if (strip->thumbnails().cached(strip->model()->entry(index), pixels).isNull())
+                    return false;
+            }
+            return true;
+        };
+        spinUntil(visibleDrawn);
+    };
+    firstPaint(); // draws the thumbnails into the disk cache and builds the folder's index
+    for (auto _ : state)
+        firstPaint();
+}
+BENCHMARK(BM_MyCardsFirstPaintWith500Cards)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace velloria
-
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

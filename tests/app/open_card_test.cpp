@@ -85,9 +85,18 @@ TEST(OpenCard, AFileFromElsewhereIsKeptAsACopyAndOpensInTheEditor)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 
-    // Opening the kept copy again makes no second copy.
+    // Opening the kept copy again, with a change not yet written, makes no second copy and
+    // shows the change: the open editor is closed and its card written first.
+    editor->handleTap(editor->stickerViews().first());
+    editor->updateSelectedText(QStringLiteral("Lena is 8!"));
     app.delegate->handleArguments({folder + u'/' + kept.first()});
     EXPECT_EQ(cardFiles(folder).size(), 1);
+    auto *reopened = qobject_cast<EditorVC *>(navigation->topScreen());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, editor);
+    ASSERT_TRUE(test::waitUntil([&] { return reopened->isTemplateLoaded(); }));
+    EXPECT_EQ(reopened->card().elements.first().text, QStringLiteral("Lena is 8!"));
+    EXPECT_EQ(navigation->viewControllers().size(), 2);
 }
 
 TEST(OpenCard, ABadFileGetsOneAlertAndChangesNothing)

@@ -125,8 +125,7 @@ bool AppDelegate::openCardFile(const QString &path)
         return false;
     if (!m_alerts)
         m_alerts = std::make_unique<MessageBoxAlertPresenter>();
-    return CardOpener(*m_storyboard, m_services.cardsFolder(), *m_alerts)
-        .openFile(*navigation, path);
+    return CardOpener(*m_storyboard, m_services.cardSaver(), *m_alerts).openFile(*navigation, path);
 }
 
 void AppDelegate::handleArguments(const QStringList &arguments)

@@ -1,5 +1,6 @@
 #include "card_opener.h"
 
+#include "cards/card_autosaver.h"
 #include "cards/card_store.h"
 #include "cards/screens/card_keeper.h"
 #include "editor/screens/editor_vc.h"
@@ -13,8 +14,8 @@
 
 namespace velloria {
 
-CardOpener::CardOpener(const Storyboard &storyboard, QString cardsFolder, AlertPresenter &alerts)
-    : m_storyboard(storyboard), m_cardsFolder(std::move(cardsFolder)), m_alerts(alerts)
+CardOpener::CardOpener(const Storyboard &storyboard, CardAutosaver &saver, AlertPresenter &alerts)
+    : m_storyboard(storyboard), m_saver(saver), m_alerts(alerts)
 {
 }
 
@@ -36,37 +37,33 @@ std::optional<QString> CardOpener::cardFilePath(const QString &argument)
 
 bool CardOpener::openKept(NavigationController &navigation, const QString &id) const
 {
-    const Result<CardDocument> document = CardStore(m_cardsFolder).load(id);
+    // One editor at a time: one left open is closed first, and its card written, so that
+    // opening the same card again shows its newest state.
+    navigation.popToRoot(false);
+    m_saver.flush();
+    const Result<CardDocument> document = CardStore(m_saver.folder()).load(id);
     if (!document) {
         tellFailure(navigation, document.error().message);
         return false;
     }
-    return push(navigation, *document);
+    auto *editor = qobject_cast<EditorVC *>(m_storyboard.instantiate(QStringLiteral("EditorVC")));
+    if (!editor)
+        return false;
+    editor->setOpenedCard(document->card);
+    if (auto *keeper = editor->findChild<CardKeeper *>())
+        keeper->keep(*document);
+    navigation.push(editor, true);
+    return true;
 }
 
 bool CardOpener::openFile(NavigationController &navigation, const QString &path) const
 {
-    CardStore store(m_cardsFolder);
-    const Result<CardEntry> entry = store.import(path);
+    const Result<CardEntry> entry = CardStore(m_saver.folder()).import(path);
     if (!entry) {
         tellFailure(navigation, entry.error().message);
         return false;
     }
     return openKept(navigation, entry->id);
-}
-
-bool CardOpener::push(NavigationController &navigation, const CardDocument &document) const
-{
-    auto *editor = qobject_cast<EditorVC *>(m_storyboard.instantiate(QStringLiteral("EditorVC")));
-    if (!editor)
-        return false;
-    editor->setOpenedCard(document.card);
-    if (auto *keeper = editor->findChild<CardKeeper *>())
-        keeper->keep(document);
-    // One editor at a time: one left open below is closed (and its card kept) first.
-    navigation.popToRoot(false);
-    navigation.push(editor, true);
-    return true;
 }
 
 void CardOpener::tellFailure(NavigationController &navigation, const QString &message) const

@@ -9,6 +9,7 @@
 namespace velloria {
 
 class AlertPresenter;
+class CardAutosaver;
 class NavigationController;
 class Storyboard;
 
@@ -17,7 +18,9 @@ class Storyboard;
 // nothing.
 class CardOpener {
 public:
-    CardOpener(const Storyboard &storyboard, QString cardsFolder, AlertPresenter &alerts);
+    // `saver` writes the cards of open editors: what it still holds is written before a card is
+    // read.
+    CardOpener(const Storyboard &storyboard, CardAutosaver &saver, AlertPresenter &alerts);
 
     // The absolute path of a card file named by a start's argument (a path ending in
     // ".velloria", or a file: address), relative paths taken from the working folder; nothing
@@ -28,11 +31,10 @@ public:
     bool openFile(NavigationController &navigation, const QString &path) const;
 
 private:
-    bool push(NavigationController &navigation, const CardDocument &document) const;
     void tellFailure(NavigationController &navigation, const QString &message) const;
 
     const Storyboard &m_storyboard;
-    QString m_cardsFolder;
+    CardAutosaver &m_saver;
     AlertPresenter &m_alerts;
 };
 

@@ -97,12 +97,14 @@ MyCardsStrip *makeMyCardsStrip(AppServices &services, const Storyboard &storyboa
     const QString folder = services.cardsFolder();
     auto *strip = new MyCardsStrip(
         folder, services.paths().cacheDir() + QStringLiteral("/CardThumbnails"), alerts,
-        [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+        [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     QObject::connect(templates, &TemplatesVC::appearing, strip, &MyCardsStrip::reload);
     QObject::connect(strip, &MyCardsStrip::cardChosen, templates,
-                     [&storyboard, &alerts, templates, folder](const QString &id) {
-                         if (NavigationController *navigation = templates->navigationController())
-                             CardOpener(storyboard, folder, alerts).openKept(*navigation, id);
+                     [&services, &storyboard, &alerts, templates](const QString &id) {
+                         NavigationController *navigation = templates->navigationController();
+                         if (navigation)
+                             CardOpener(storyboard, services.cardSaver(), alerts)
+                                 .openKept(*navigation, id);
                      });
     return strip;
 }

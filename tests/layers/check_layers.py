@@ -13,7 +13,7 @@ import re
 import sys
 
 # Subsystems from the bottom up; a file may include its own subsystem and the ones below it.
-SUBSYSTEMS = ['platform', 'ui', 'catalog', 'editor', 'cards', 'export', 'countdown', 'ai', 'settings', 'app']
+SUBSYSTEMS = ['platform', 'ui', 'catalog', 'editor', 'cards', 'export', 'merge', 'countdown', 'ai', 'settings', 'app']
 # The platform's rooms, bottom up; rooms on one level do not include each other.
 ROOM_LEVELS = {'system': 0, 'json': 1, 'store': 1, 'net': 1, 'services': 1, 'secrets': 1,
                'remote': 2, 'screens': 2}

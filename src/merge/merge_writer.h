@@ -1,0 +1,47 @@
+#pragma once
+
+#include "export/export_format.h"
+#include "merge/guest_cards.h"
+#include "platform/system/result.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace velloria {
+
+// Writes every guest's card: one multi-page PDF (a card a page, each page exactly the card's
+// size), or a folder of PNG or JPG files named `NNN-<guest>.<suffix>`. Cards are made and
+// rendered on all cores and written as they are done, so memory does not grow with the number of
+// guests. A cancelled or failed run leaves no half-written file behind: the PDF is written to a
+// temporary file renamed into place at the end, and pictures already written are removed.
+class MergeWriter {
+public:
+    // Called on the calling thread as cards are done; returning false cancels the run.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+
+    struct Overfull {
+        qsizetype row = 0; // from 0
+        quint64 elementId = 0;
+        friend bool operator==(const Overfull &, const Overfull &) = default;
+    };
+    struct Outcome {
+        QStringList files; // the PDF, or every picture in guest order
+        qsizetype pages = 0;
+        QList<Overfull> overfull;
+    };
+
+    static Result<Outcome> writePdf(const GuestCards &cards, const QString &path,
+                                    const Progress &progress = {});
+    static Result<Outcome> writeImages(const GuestCards &cards, FormatType format,
+                                       QualityType quality, const QString &folder,
+                                       const Progress &progress = {});
+
+    // "007-Maria & Tom.png": the row from 1, three digits or more, and the guest's name with
+    // characters unsafe in file names replaced ("/" and control characters, a leading dot, ...).
+    static QString fileName(qsizetype row, const QString &guest, const QString &suffix);
+};
+
+} // namespace velloria

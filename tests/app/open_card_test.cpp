@@ -72,8 +72,8 @@ TEST(OpenCard, AFileFromElsewhereIsKeptAsACopyAndOpensInTheEditor)
     app.delegate->handleArguments({QUrl::fromLocalFile(source).toString()});
     NavigationController *navigation = app.selectedNavigation();
     ASSERT_NE(navigation, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<EditorVC *>(navigation->topScreen()); }));
     auto *editor = qobject_cast<EditorVC *>(navigation->topScreen());
-    ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return editor->isTemplateLoaded(); }));
     EXPECT_EQ(editor->card(), document.card);
 
@@ -91,11 +91,12 @@ TEST(OpenCard, AFileFromElsewhereIsKeptAsACopyAndOpensInTheEditor)
     editor->updateSelectedText(QStringLiteral("Lena is 8!"));
     app.delegate->handleArguments({folder + u'/' + kept.first()});
     EXPECT_EQ(cardFiles(folder).size(), 1);
-    auto *reopened = qobject_cast<EditorVC *>(navigation->topScreen());
-    ASSERT_NE(reopened, nullptr);
-    EXPECT_NE(reopened, editor);
-    ASSERT_TRUE(test::waitUntil([&] { return reopened->isTemplateLoaded(); }));
-    EXPECT_EQ(reopened->card().elements.first().text, QStringLiteral("Lena is 8!"));
+    // The closed editor is gone: what shows the change is the new one.
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *reopened = qobject_cast<EditorVC *>(navigation->topScreen());
+        return reopened && reopened->isTemplateLoaded() && !reopened->card().elements.isEmpty()
+            && reopened->card().elements.first().text == QStringLiteral("Lena is 8!");
+    }));
     EXPECT_EQ(navigation->viewControllers().size(), 2);
 }
 

@@ -125,7 +125,8 @@ bool AppDelegate::openCardFile(const QString &path)
         return false;
     if (!m_alerts)
         m_alerts = std::make_unique<MessageBoxAlertPresenter>();
-    return CardOpener(*m_storyboard, m_services.cardSaver(), *m_alerts).openFile(*navigation, path);
+    CardOpener(*m_storyboard, m_services.cardSaver(), *m_alerts).openFile(*navigation, path);
+    return true;
 }
 
 void AppDelegate::handleArguments(const QStringList &arguments)

@@ -36,7 +36,8 @@ public:
     // false when the window has no such tab.
     bool openTemplate(const QString &catName, qint64 number);
     // Opens a card file in the editor on the Templates tab, kept in My Cards as a copy unless it
-    // is one of them already; one alert when it cannot be read.
+    // is one of them already; one alert when it cannot be read. The file is read off the UI
+    // thread: false only when the window has no Templates tab.
     bool openCardFile(const QString &path);
     // Acts on the arguments of a start (this one's, or a later one's that handed them over):
     // "--open CATNAME N" opens that template, a card file (FILE.velloria, as a path or a file:

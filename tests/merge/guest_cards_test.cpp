@@ -168,16 +168,18 @@ TEST_P(GuestCardsOverfull, ATextThatCannotFitIsListed)
 INSTANTIATE_TEST_SUITE_P(Frames, GuestCardsOverfull,
                          ::testing::Values(QSizeF(20, 10), QSizeF(20.5, 10.5)));
 
+// The threads make their cards before the main thread has ever resolved or shaped the card's
+// font (no other test uses it), so the first look-ups race each other.
 TEST(GuestCards, CardsMadeOnSeveralThreadsEqualThoseOfOne)
 {
+    Card card = invitation();
+    for (CardElement &element : card.elements)
+        element.font = FontSpec{u8("Comfortaa-Regular"), 20};
     QList<QStringList> rows;
     for (int i = 0; i < 24; ++i)
         rows.append({u8("Guest %1 ").arg(i).repeated(1 + i % 5), QString::number(i), u8("veg")});
-    const Result<GuestCards> cards = GuestCards::make(invitation(), guests(rows));
+    const Result<GuestCards> cards = GuestCards::make(card, guests(rows));
     ASSERT_TRUE(cards.ok());
-    std::vector<GuestCard> expected;
-    for (qsizetype row = 0; row < cards->count(); ++row)
-        expected.push_back(cards->cardFor(row));
 
     constexpr int Threads = 4;
     std::vector<std::vector<GuestCard>> made(Threads);
@@ -190,11 +192,14 @@ TEST(GuestCards, CardsMadeOnSeveralThreadsEqualThoseOfOne)
     }
     for (std::thread &thread : threads)
         thread.join();
-    for (const std::vector<GuestCard> &one : made) {
-        ASSERT_EQ(one.size(), expected.size());
-        for (size_t row = 0; row < one.size(); ++row) {
-            EXPECT_EQ(one[row].card, expected[row].card) << row;
-            EXPECT_EQ(one[row].overfullElements, expected[row].overfullElements) << row;
+
+    for (qsizetype row = 0; row < cards->count(); ++row) {
+        const GuestCard expected = cards->cardFor(row);
+        EXPECT_NE(expected.card.elements[0].font->pointSize, 20) << row;
+        for (const std::vector<GuestCard> &one : made) {
+            ASSERT_EQ(qsizetype(one.size()), cards->count());
+            EXPECT_EQ(one[row].card, expected.card) << row;
+            EXPECT_EQ(one[row].overfullElements, expected.overfullElements) << row;
         }
     }
 }

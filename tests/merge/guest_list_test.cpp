@@ -67,13 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringList{u8("Name, full"), u8("Note")}, Rows{{u8("Ann"), u8("a,b,c")}}},
         ListCase{"CommaOnATie", "Name;Note,Table\nAnn;x,1\n",
                  QStringList{u8("Name;Note"), u8("Table")}, Rows{{u8("Ann;x"), u8("1")}}},
-        ListCase{"BlankLinesSkippedRowsOfDelimitersKept", "\nName,Table\n\n\n,\nAnn,1\n\n",
+        ListCase{"BlankLinesSkippedRowsOfDelimitersKept", "\nName,Table\n\n  \n,\nAnn,1\n\n",
                  NameTable, Rows{{u8(""), u8("")}, {u8("Ann"), u8("1")}}},
         ListCase{"ShortRowsPadded", "Name,Table,Meal\nAnn\nBob,2\n",
                  QStringList{u8("Name"), u8("Table"), u8("Meal")},
                  Rows{{u8("Ann"), u8(""), u8("")}, {u8("Bob"), u8("2"), u8("")}}},
-        ListCase{"HeaderNamesTrimmed", " Name ,\" Table \"\nAnn,1\n", NameTable,
-                 Rows{{u8("Ann"), u8("1")}}}),
+        ListCase{"HeaderNamesTrimmedQuotedValuesNot", " Name ,\" Table \"\n  Ann  ,\" 1 \"\n",
+                 NameTable, Rows{{u8("Ann"), u8(" 1 ")}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RefusedCase {

@@ -7,8 +7,8 @@ namespace velloria {
 
 namespace {
 
-const QString Open = QStringLiteral("{{");
-const QString Close = QStringLiteral("}}");
+constexpr QStringView Open = u"{{";
+constexpr QStringView Close = u"}}";
 
 QString keyOf(QStringView name)
 {

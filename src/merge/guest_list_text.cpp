@@ -101,7 +101,7 @@ bool isBlankLineAt(QByteArrayView text, qsizetype at)
     for (; at < text.size(); ++at) {
         if (text[at] == '\n' || text[at] == '\r')
             return true;
-        if (text[at] != ' ')
+        if (text[at] != ' ' && text[at] != '\t')
             return false;
     }
     return true;

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringList{u8("Name;Note"), u8("Table")}, Rows{{u8("Ann;x"), u8("1")}}},
         ListCase{"BlankLinesSkippedRowsOfDelimitersKept", "\nName,Table\n\n  \n,\nAnn,1\n\n",
                  NameTable, Rows{{u8(""), u8("")}, {u8("Ann"), u8("1")}}},
+        ListCase{"DelimiterFromTheFirstLineThatIsNotBlank", " \t\nName;Table\nAnn;1\n", NameTable,
+                 Rows{{u8("Ann"), u8("1")}}},
         ListCase{"ShortRowsPadded", "Name,Table,Meal\nAnn\nBob,2\n",
                  QStringList{u8("Name"), u8("Table"), u8("Meal")},
                  Rows{{u8("Ann"), u8(""), u8("")}, {u8("Bob"), u8("2"), u8("")}}},

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 
 #include <csv.h>
 #include <fcntl.h>
@@ -114,7 +115,7 @@ private:
                           .arg(positionAt(m_rowStart).line);
             return;
         }
-        m_row.append(QString::fromUtf8(value, qsizetype(size)));
+        m_row.append(m_decoder(QByteArrayView(value, qsizetype(size))));
     }
 
     void endRow()
@@ -215,6 +216,9 @@ private:
     bool m_betweenRows = true;
     qsizetype m_rowStart = 0;
     std::optional<QString> m_error;
+    // Keeps a value's leading U+FEFF, which QString::fromUtf8 would take for a byte-order mark.
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
 
 } // namespace

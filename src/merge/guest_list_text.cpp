@@ -85,7 +85,9 @@ QString notUtf16(qsizetype line)
 Result<QByteArray> fromUtf16(QByteArrayView body, QStringDecoder::Encoding encoding)
 {
     const QByteArrayView whole = body.first(body.size() - body.size() % 2);
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    // The byte-order mark is already off: a second one is text.
+    QStringDecoder decoder(encoding,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder(whole);
     if (const auto unit = invalidUtf16Unit(text))
         return Error{notUtf16(lineBefore(text, *unit))};

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Rows{{u8("Ann"), u8("1")}, {u8("Bob"), u8("2")}}},
         ListCase{"Utf8WithBom", "\xEF\xBB\xBFName,Table\nZo\xC3\xAB,1\n", NameTable,
                  Rows{{u8("Zoë"), u8("1")}}},
+        // Only the first byte-order mark is one; a value may start with U+FEFF.
+        ListCase{"Utf8WithBomAndValuesStartingWithUFeff",
+                 "\xEF\xBB\xBFName\n\xEF\xBB\xBFZo\xC3\xAB\n\"\xEF\xBB\xBF\"\n", QStringList{u8("Name")},
+                 Rows{{QChar(0xFEFF) + u8("Zoë")}, {QString(QChar(0xFEFF))}}},
         ListCase{"Utf16LeWithBom", utf16(QStringEncoder::Utf16LE, "Name;Table\r\nZoë 🎉;1\r\n"),
                  NameTable, Rows{{u8("Zoë 🎉"), u8("1")}}},
         ListCase{"Utf16BeWithBom", utf16(QStringEncoder::Utf16BE, "Name\tTable\nZoë 🎉\t1\n"),

@@ -20,7 +20,8 @@ public:
     // The names no column matches: what the list lacks for the card.
     static QStringList missing(const QStringList &names, const QStringList &columns);
     // The text with each field replaced by the guest's value in the matching column; an empty
-    // value gives an empty field. Text outside fields is kept as it is.
+    // value gives an empty field. Text outside fields, and a field no column matches, is kept as
+    // it is.
     static QString fill(const QString &text, const QStringList &columns, const QStringList &row);
 };
 

@@ -120,8 +120,9 @@ TEST(MergeWriterTest, PdfHasOnePageAGuestAtTheExactSize)
 
     EXPECT_EQ(test::pdfPageSizes(path), QList<QSizeF>(5, CardSize));
     for (int page = 1; page <= 5; ++page) {
-        if (page != 4)
+        if (page != 4) {
             EXPECT_TRUE(test::pdfPageText(path, page).contains(Five.at(page - 1))) << page;
+        }
     }
 }
 

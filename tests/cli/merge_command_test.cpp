@@ -65,7 +65,7 @@ TEST(MergeCommand, FiveGuestsMakeAFivePagePdf)
 // the first ones; an overfull text is a warning, not a failure.
 TEST(MergeCommand, PicturesAreNamedSafelyAndNeverOverwritten)
 {
-    const QString overlong(300, u'W');
+    const QString overlong(1000, u'W');
     MergeFiles files("Name\n../up\n.dot\n" + overlong.toUtf8() + "\n");
     const QString folder = files.dir.filePath(u"out"_s);
     const QStringList arguments{u"merge"_s,  u"--template"_s, u"Birthday"_s, u"1"_s,

@@ -20,9 +20,9 @@ const QSizeF CardSize(375, 530.25);
 const QByteArray Rounded = "1 0 obj\n<< /MediaBox [0 0 375.000000 531.000000] >>\n"
                            "2 0 obj\n<< /MediaBox [0 0 10 10] /MediaBox [no box] >>\n"
                            "3 0 obj\n<< /MediaBox [0 0 375.000000 531.000000] >>\n%%EOF\n";
-const QByteArray Exact = "1 0 obj\n<< /MediaBox [0 0 375 530.25          ] >>\n"
+const QByteArray Exact = "1 0 obj\n<< /MediaBox [0 0 375 530.25           ] >>\n"
                          "2 0 obj\n<< /MediaBox [0 0 10 10] /MediaBox [no box] >>\n"
-                         "3 0 obj\n<< /MediaBox [0 0 375 530.25          ] >>\n%%EOF\n";
+                         "3 0 obj\n<< /MediaBox [0 0 375 530.25           ] >>\n%%EOF\n";
 
 QByteArray filtered(const QList<QByteArray> &writes, int *boxes = nullptr)
 {
@@ -90,8 +90,12 @@ TEST(PdfCardWriterTest, EveryPageIsItsCardAtTheExactSize)
     }
     const test::Tool fonts = test::runTool(QStringLiteral("pdffonts"), {path});
     ASSERT_TRUE(fonts.ok) << fonts.error.toStdString();
-    EXPECT_TRUE(fonts.output.contains(u"OpenSans-Bold"));
-    EXPECT_FALSE(fonts.output.contains(u" no  ")) << fonts.output.toStdString();
+    const QStringList lines = fonts.output.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(lines.size(), 1) << fonts.output.toStdString();
+    const QStringList columns = lines.first().split(u' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(columns.first(), QStringLiteral("OpenSans-Bold"));
+    // name type encoding emb sub uni object generation
+    EXPECT_EQ(columns.at(columns.size() - 5), QStringLiteral("yes")) << fonts.output.toStdString();
 }
 
 TEST(PdfCardWriterTest, RefusesAnEmptyPageAndAFileWithoutPages)

@@ -7,7 +7,7 @@
 // same pixel size; goal at most 0.8x. Rows that write something give its size as the counter
 // bytes; process rows give the children's CPU time as child_cpu_ms. Fails when the shipped
 // templates cannot be read. Run with --benchmark_repetitions=N for medians.
-#include "editor/card_painter.h"
+#include "card_svg.h"
 #include "editor/template_card_builder.h"
 #include "editor/template_document_decoder.h"
 #include "editor/template_resource.h"
@@ -18,10 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QSvgGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -227,13 +225,7 @@ void BM_CliRenderPngProcess(benchmark::State &state)
 QString cardSvg()
 {
     const QString path = workDir().filePath(QStringLiteral("card.svg"));
-    const Card &card = largest().card;
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    generator.setSize(card.canvasSize.toSize());
-    generator.setViewBox(QRectF(QPointF(0, 0), card.canvasSize));
-    QPainter painter(&generator);
-    CardPainter::paintCard(painter, card);
+    bench::writeCardSvg(largest().card, path);
     return path;
 }
 
@@ -245,12 +237,8 @@ void BM_RsvgConvertProcess(benchmark::State &state)
         state.SkipWithError("rsvg-convert is not installed (Debian package librsvg2-bin)");
         return;
     }
-    const QSize size = CanvasRenderer::imageSize(largest().card.canvasSize);
     const QString output = workDir().filePath(QStringLiteral("rsvg.png"));
-    runProcesses(state, rsvg,
-                 {QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
-                  QString::number(size.height()), QStringLiteral("-o"), output, svg},
-                 output);
+    runProcesses(state, rsvg, bench::rsvgArguments(largest().card, svg, output), output);
 }
 
 } // namespace

@@ -53,7 +53,12 @@ GuestCard GuestCards::cardFor(qsizetype row) const
         if (!element.text || GuestFields::namesIn(*element.text).isEmpty())
             continue;
         element.text = GuestFields::fill(*element.text, m_guests.columns, values);
-        LabelFitter::refit(element);
+        // A long name shrinks to fit; a short one keeps the size the card gives it, so short
+        // names do not make the guest's text larger than the card was designed with.
+        const std::optional<qreal> designed =
+            element.font ? std::optional(element.font->pointSize) : std::nullopt;
+        if (LabelFitter::refit(element) && designed && element.font->pointSize > *designed)
+            element.font->pointSize = *designed;
         if (isOverfull(element))
             guestCard.overfullElements.append(element.id);
     }

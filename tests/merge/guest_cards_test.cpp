@@ -148,6 +148,22 @@ TEST(GuestCards, ALongNameIsRefittedSmallerAShortOneKeepsTheCardsSize)
     EXPECT_TRUE(longName.overfullElements.isEmpty());
 }
 
+// In a tall frame the field's width sets its size, and a name shorter than the field would fit
+// larger: it keeps the size the card gives it all the same.
+TEST(GuestCards, AShortNameNeverGrowsPastTheCardsSize)
+{
+    Card card = invitation();
+    card.elements.append(textElement(4, "{{First Name}}", QSizeF(120, 200)));
+    card.lastElementId = 4;
+    const qreal cardSize = card.elements[3].font->pointSize;
+    const Result<GuestCards> cards = GuestCards::make(card, guests({{u8("Al"), u8("1"), u8("")}}));
+    ASSERT_TRUE(cards.ok());
+    CardElement grown = cards->cardFor(0).card.elements[3];
+    EXPECT_EQ(grown.font->pointSize, cardSize);
+    LabelFitter::refit(grown);
+    EXPECT_GT(grown.font->pointSize, cardSize) << "the frame must leave room to grow";
+}
+
 // A whole frame side lets the fit reach 0, which draws nothing; a fractional one leaves the text at
 // the largest size, spilling out. Both are overfull.
 class GuestCardsOverfull : public ::testing::TestWithParam<QSizeF> {};
@@ -174,7 +190,7 @@ TEST(GuestCards, CardsMadeOnSeveralThreadsEqualThoseOfOne)
 {
     Card card = invitation();
     for (CardElement &element : card.elements)
-        element.font = FontSpec{u8("Comfortaa-Regular"), 20};
+        element.font = FontSpec{u8("Comfortaa-Regular"), 200};
     QList<QStringList> rows;
     for (int i = 0; i < 24; ++i)
         rows.append({u8("Guest %1 ").arg(i).repeated(1 + i % 5), QString::number(i), u8("veg")});
@@ -195,7 +211,7 @@ TEST(GuestCards, CardsMadeOnSeveralThreadsEqualThoseOfOne)
 
     for (qsizetype row = 0; row < cards->count(); ++row) {
         const GuestCard expected = cards->cardFor(row);
-        EXPECT_NE(expected.card.elements[0].font->pointSize, 20) << row;
+        EXPECT_LT(expected.card.elements[0].font->pointSize, 200) << row;
         for (const std::vector<GuestCard> &one : made) {
             ASSERT_EQ(qsizetype(one.size()), cards->count());
             EXPECT_EQ(one[row].card, expected.card) << row;

@@ -186,7 +186,7 @@ void EditorVC::insertGuestField(const QString &name)
     const CardElement *element = id ? m_card.element(*id) : nullptr;
     if (!element || name.trimmed().isEmpty())
         return;
-    QString text = element->text;
+    QString text = element->text.value_or(QString());
     if (!text.isEmpty() && !text.back().isSpace())
         text += u' ';
     updateSelectedText(text + QStringLiteral("{{") + name + QStringLiteral("}}"));

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -20,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,12 +46,6 @@ int pdfPages(const QString &path)
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
             .match(QString::fromLocal8Bit(process.readAllStandardOutput()));
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
-}
-
-void pressKey(QWidget *widget, Qt::Key key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
 }
 
 // The guest-list screen pushed in a shown window with a card that greets each guest, its file
@@ -137,21 +131,22 @@ TEST_F(GuestListVCTest, StepsThroughEveryGuestsCardAndRemembersTheList)
         QString text;
     };
     const QList<Step> steps{
-        {[&] { pressKey(vc, Qt::Key_Right); }, u"Guest 2 of 5"_s, u"Dear Ben"_s},
+        {[&] { QTest::keyClick(vc->savePdfButton(), Qt::Key_Right); }, u"Guest 2 of 5"_s, u"Dear Ben"_s},
         {[&] { vc->nextButton()->click(); }, u"Guest 3 of 5"_s, u"Dear Cleo"_s},
-        {[&] { pressKey(vc, Qt::Key_Left); }, u"Guest 2 of 5"_s, u"Dear Ben"_s},
+        {[&] { QTest::keyClick(vc->savePdfButton(), Qt::Key_Left); }, u"Guest 2 of 5"_s, u"Dear Ben"_s},
         {[&] { vc->previousButton()->click(); }, u"Guest 1 of 5"_s, u"Dear Anna"_s},
-        {[&] { pressKey(vc, Qt::Key_Left); }, u"Guest 1 of 5"_s, u"Dear Anna"_s},
+        {[&] { QTest::keyClick(vc->savePdfButton(), Qt::Key_Left); }, u"Guest 1 of 5"_s, u"Dear Anna"_s},
     };
+    // The keys act wherever the focus is within the screen.
+    vc->savePdfButton()->setFocus();
     for (const Step &step : steps) {
         const qint64 before = vc->previewLabel()->pixmap().cacheKey();
+        const QString shownBefore = shownText();
         step.act();
         EXPECT_EQ(vc->guestLabel()->text(), step.label);
         EXPECT_TRUE(waitForGuest(step.text)) << step.label.toStdString();
-        if (step.label != u"Guest 1 of 5" || before != vc->previewLabel()->pixmap().cacheKey())
-            EXPECT_TRUE(waitUntil([&] {
-                return vc->previewLabel()->pixmap().cacheKey() != before;
-            })) << step.label.toStdString();
+        if (step.text != shownBefore)
+            EXPECT_NE(vc->previewLabel()->pixmap().cacheKey(), before) << step.label.toStdString();
     }
     for (int i = 0; i < 6; ++i)
         vc->nextButton()->click();

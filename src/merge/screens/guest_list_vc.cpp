@@ -13,12 +13,12 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -106,8 +106,14 @@ GuestListVC::GuestListVC(GuestListServices services, QWidget *parent)
       m_cancelBtn(actionButton(tr("Cancel"), this))
 {
     setHidesBottomBarWhenPushed(true);
-    setFocusPolicy(Qt::StrongFocus);
     buildLayout();
+    // Shortcuts, so the keys step through guests whichever of the screen's controls has focus.
+    for (const auto &[key, step] : {std::pair{Qt::Key_Left, &GuestListVC::showPrevious},
+                                    std::pair{Qt::Key_Right, &GuestListVC::showNext}}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, step);
+    }
     connect(m_chooseBtn, &QPushButton::clicked, this, &GuestListVC::chooseGuestList);
     connect(m_previousBtn, &QPushButton::clicked, this, &GuestListVC::showPrevious);
     connect(m_nextBtn, &QPushButton::clicked, this, &GuestListVC::showNext);
@@ -389,16 +395,6 @@ void GuestListVC::countOverfullGuests()
         }
         return count;
     }));
-}
-
-void GuestListVC::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Left)
-        showPrevious();
-    else if (event->key() == Qt::Key_Right)
-        showNext();
-    else
-        Screen::keyPressEvent(event);
 }
 
 void GuestListVC::resizeEvent(QResizeEvent *event)

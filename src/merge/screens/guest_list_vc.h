@@ -82,7 +82,6 @@ signals:
     void saveFinished();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

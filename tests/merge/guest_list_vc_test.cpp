@@ -130,12 +130,15 @@ TEST_F(GuestListVCTest, StepsThroughEveryGuestsCardAndRemembersTheList)
         QString label;
         QString text;
     };
+    const auto key = [this](Qt::Key pressed) {
+        return [this, pressed] { QTest::keyClick(vc->savePdfButton(), pressed); };
+    };
     const QList<Step> steps{
-        {[&] { QTest::keyClick(vc->savePdfButton(), Qt::Key_Right); }, u"Guest 2 of 5"_s, u"Dear Ben"_s},
+        {key(Qt::Key_Right), u"Guest 2 of 5"_s, u"Dear Ben"_s},
         {[&] { vc->nextButton()->click(); }, u"Guest 3 of 5"_s, u"Dear Cleo"_s},
-        {[&] { QTest::keyClick(vc->savePdfButton(), Qt::Key_Left); }, u"Guest 2 of 5"_s, u"Dear Ben"_s},
+        {key(Qt::Key_Left), u"Guest 2 of 5"_s, u"Dear Ben"_s},
         {[&] { vc->previousButton()->click(); }, u"Guest 1 of 5"_s, u"Dear Anna"_s},
-        {[&] { QTest::keyClick(vc->savePdfButton(), Qt::Key_Left); }, u"Guest 1 of 5"_s, u"Dear Anna"_s},
+        {key(Qt::Key_Left), u"Guest 1 of 5"_s, u"Dear Anna"_s},
     };
     // The keys act wherever the focus is within the screen.
     vc->savePdfButton()->setFocus();
@@ -203,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"missingField", "Guest,Table\nAnna,1\n",
                 QStringLiteral("The guest list has no column for: Name\\.")},
-        Refusal{"malformed", "Name,Table\nAnna,1\n\"Ben,2\n", QStringLiteral(".*line \\d+, column \\d+.*")},
+        Refusal{"malformed", "Name,Table\nAnna,1\n\"Ben,2\n",
+                QStringLiteral(".*line \\d+, column \\d+.*")},
         Refusal{"noGuests", "Name,Table\n", QStringLiteral(".+")}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
@@ -266,7 +270,8 @@ TEST_F(GuestListVCTest, CancelLeavesNoFileAndNoAlert)
     vc->cancelButton()->click();
     ASSERT_TRUE(waitForSave());
 
-    EXPECT_TRUE(QDir(dir.filePath(u"out"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(dir.filePath(u"out"_s))
+                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_FALSE(vc->progressBar()->isVisible());
     EXPECT_TRUE(vc->savePdfButton()->isEnabled());

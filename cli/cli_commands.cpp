@@ -7,6 +7,7 @@
 #include "countdowns_command.h"
 #include "generate_command.h"
 #include "layout_command.h"
+#include "merge_command.h"
 #include "remote_config_command.h"
 #include "render_command.h"
 #include "template_command.h"
@@ -18,7 +19,7 @@ namespace velloria::cli {
 QList<CliCommand> allCommands()
 {
     return {askCommand(), cardsCommand(), catalogCommand(), chatCommand(), countdownsCommand(),
-            generateCommand(), layoutCommand(), remoteConfigCommand(), renderCommand(),
+            generateCommand(), layoutCommand(), mergeCommand(), remoteConfigCommand(), renderCommand(),
             templateCommand(), urlsCommand(), validateCommand()};
 }
 

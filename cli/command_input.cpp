@@ -64,14 +64,19 @@ Input readTemplateInput(const QCommandLineParser &parser, CliContext &context,
     }
     if (arguments.size() != 2)
         return {std::nullopt, wrongUsage(context, usage), QString()};
+    return readShippedTemplate(arguments.first(), arguments.at(1), context, usage);
+}
+
+Input readShippedTemplate(const QString &catName, const QString &number, CliContext &context,
+                          const QString &usage)
+{
     bool ok = false;
-    const qint64 templateNumber = arguments.at(1).toLongLong(&ok);
+    const qint64 templateNumber = number.toLongLong(&ok);
     if (!ok)
         return {std::nullopt, wrongUsage(context, usage), QString()};
-    std::optional<QByteArray> bytes = TemplateResource::read(arguments.first(), templateNumber);
+    std::optional<QByteArray> bytes = TemplateResource::read(catName, templateNumber);
     if (!bytes) {
-        context.err << "velloria-cli: no template " << arguments.first() << ' ' << templateNumber
-                    << '\n';
+        context.err << "velloria-cli: no template " << catName << ' ' << templateNumber << '\n';
         return {std::nullopt, WrongUsage, QString()};
     }
     return {std::move(bytes), Success, QString()};

@@ -47,6 +47,10 @@ void addFileOption(QCommandLineParser &parser);
 // or exit 1 for a file that readInputFile refuses.
 Input readTemplateInput(const QCommandLineParser &parser, CliContext &context,
                                             const QString &usage);
+// The template document shipped as CATNAME N, both as typed; a number that is not one is wrong
+// usage, and so is an unknown template (exit 2).
+Input readShippedTemplate(const QString &catName, const QString &number, CliContext &context,
+                          const QString &usage);
 
 // Writes bytes to the command's output file whole or not at all, and gives the exit code. A target
 // that cannot be opened is a wrong argument (exit 2); one that does not take the bytes (a full

@@ -1,13 +1,12 @@
 #include "canvas_renderer.h"
 
 #include "editor/card_painter.h"
+#include "pdf_card_writer.h"
 #include "png_encoder.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <cmath>
@@ -34,28 +33,6 @@ QByteArray encodeJpegBytes(const QImage &image, int quality)
     if (!writer.write(image))
         return {};
     return bytes;
-}
-
-// Rewrites the one page box in place with the exact size, padded with blanks to the same length
-// so that every byte offset in the file stays valid. The writer's own box is rounded to whole
-// points and printed with six decimals, so the exact size always fits.
-bool setMediaBox(QByteArray &pdf, const QSizeF &size)
-{
-    static const QByteArray key("/MediaBox [");
-    const qsizetype at = pdf.indexOf(key);
-    if (at < 0 || pdf.indexOf(key, at + 1) >= 0)
-        return false;
-    const qsizetype start = at + key.size();
-    const qsizetype end = pdf.indexOf(']', start);
-    if (end < 0)
-        return false;
-    const auto number = [](qreal value) { return QByteArray::number(value, 'g', 10); };
-    QByteArray box = "0 0 " + number(size.width()) + ' ' + number(size.height());
-    if (box.size() > end - start)
-        return false;
-    box.append(QByteArray(end - start - box.size(), ' '));
-    pdf.replace(start, box.size(), box);
-    return true;
 }
 
 } // namespace
@@ -105,34 +82,11 @@ Result<QByteArray> CanvasRenderer::renderPdf(const Card &card)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Velloria"));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        // The writer measures pages in whole points, so it gets the card's size rounded up; the
-        // page box is set to the exact size once the file is written (setMediaBox).
-        const QSizeF wholePoints(std::ceil(card.canvasSize.width()),
-                                 std::ceil(card.canvasSize.height()));
-        writer.setPageSize(QPageSize(wholePoints, QPageSize::Point, QString(),
-                                     QPageSize::ExactMatch));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return Error{QStringLiteral("The PDF could not be started.")};
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                               | QPainter::SmoothPixmapTransform);
-        // Card points onto the writer's fine device units: what the painter must draw as a
-        // bitmap gets the writer's high resolution instead of 72 dpi.
-        const qreal unitsPerPoint = writer.resolution() / 72.0;
-        painter.scale(unitsPerPoint, unitsPerPoint);
-        // PDF pages grow upwards from their bottom edge: the card sits on the bottom of the
-        // rounded-up page, which is the whole of the exact one.
-        painter.translate(0, wholePoints.height() - card.canvasSize.height());
-        CardPainter::paintCard(painter, card);
-        if (!painter.end())
-            return Error{QStringLiteral("The PDF could not be finished.")};
-    }
-    if (!setMediaBox(bytes, card.canvasSize))
-        return Error{QStringLiteral("The PDF page could not be given the card's size.")};
+    PdfCardWriter writer(&buffer, card.canvasSize);
+    if (std::optional<Error> error = writer.addPage(card))
+        return *error;
+    if (std::optional<Error> error = writer.finish())
+        return *error;
     return bytes;
 }
 

@@ -19,7 +19,8 @@ namespace velloria {
 // temporary file renamed into place at the end, and pictures already written are removed.
 class MergeWriter {
 public:
-    // Called on the calling thread as cards are done; returning false cancels the run.
+    // Called on the calling thread as each card is written, in guest order; returning false
+    // cancels the run, which then fails with "The merge was cancelled.".
     using Progress = std::function<bool(qsizetype done, qsizetype total)>;
 
     struct Overfull {
@@ -39,8 +40,10 @@ public:
                                        QualityType quality, const QString &folder,
                                        const Progress &progress = {});
 
-    // "007-Maria & Tom.png": the row from 1, three digits or more, and the guest's name with
-    // characters unsafe in file names replaced ("/" and control characters, a leading dot, ...).
+    // "007-Maria & Tom.png": the guest's number (the row counted from 1), three digits or more,
+    // and the guest's name trimmed, with characters unsafe in file names made "_" ("/", "\\",
+    // ":*?\"<>|", control characters and bidirectional overrides, a leading dot), cut at 100
+    // characters. An empty name gives just "007.png".
     static QString fileName(qsizetype row, const QString &guest, const QString &suffix);
 };
 

@@ -5,12 +5,11 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "card_fixtures.h"
+#include "pdf_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +19,8 @@ namespace {
 // 216 dpi is 3 pixels per point, the scale of the image export.
 constexpr int Dpi = 216;
 
-struct Tool {
-    QString output;
-    QString error;
-    bool ok = false;
-};
-
-Tool runTool(const QString &name, const QStringList &arguments)
-{
-    const QString program = QStandardPaths::findExecutable(name);
-    if (program.isEmpty())
-        return {{}, QStringLiteral("%1 is missing (Debian package poppler-utils)").arg(name), false};
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    Tool tool{QString::fromLocal8Bit(process.readAllStandardOutput()),
-              QString::fromLocal8Bit(process.readAllStandardError()), false};
-    tool.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return tool;
-}
+using test::runTool;
+using test::Tool;
 
 struct Page {
     QImage image;

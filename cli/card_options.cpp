@@ -1,0 +1,92 @@
+#include "card_options.h"
+
+#include "cards/card_file.h"
+#include "command_input.h"
+#include "editor/template_card_builder.h"
+#include "editor/template_document_decoder.h"
+
+#include <QCommandLineParser>
+
+namespace velloria::cli {
+
+namespace {
+
+// A parser's value of an option, nothing when it is absent.
+std::optional<QString> optionValue(const QCommandLineParser &parser, const QString &name)
+{
+    return parser.isSet(name) ? std::optional<QString>(parser.value(name)) : std::nullopt;
+}
+
+} // namespace
+
+void addExportOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({{QStringLiteral("card"), QString(), QStringLiteral("FILE")},
+                       {QStringLiteral("format"), QString(), QStringLiteral("FORMAT")},
+                       {QStringLiteral("quality"), QString(), QStringLiteral("QUALITY")},
+                       {QStringLiteral("out"), QString(), QStringLiteral("PATH")}});
+}
+
+std::optional<ExportOptions> exportOptions(const QCommandLineParser &parser)
+{
+    const std::optional<QString> format = optionValue(parser, QStringLiteral("format"));
+    const std::optional<QString> quality = optionValue(parser, QStringLiteral("quality"));
+    const std::optional<QString> out = optionValue(parser, QStringLiteral("out"));
+    if (!format || !out || out->isEmpty())
+        return std::nullopt;
+    const std::optional<FormatType> type = formatNamed(*format);
+    const std::optional<QualityType> compression =
+        quality ? qualityNamed(*quality) : std::optional(QualityType::Low);
+    if (!type || !compression)
+        return std::nullopt;
+    return ExportOptions{*type, *compression, *out};
+}
+
+std::optional<FormatType> formatNamed(const QString &name)
+{
+    for (const FormatType type : {FormatType::JPG, FormatType::PNG, FormatType::PDF}) {
+        if (name.compare(formatName(type), Qt::CaseInsensitive) == 0)
+            return type;
+    }
+    return std::nullopt;
+}
+
+std::optional<QualityType> qualityNamed(const QString &name)
+{
+    for (const QualityType type : {QualityType::Low, QualityType::Medium, QualityType::High}) {
+        if (name.compare(qualityName(type), Qt::CaseInsensitive) == 0)
+            return type;
+    }
+    return std::nullopt;
+}
+
+std::optional<Card> templateCard(const QByteArray &document, CliContext &context, int &exitCode)
+{
+    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(document);
+    if (!root) {
+        context.err << "velloria-cli: the template does not decode: " << root.error().message << '\n';
+        exitCode = DoesNotDecode;
+        return std::nullopt;
+    }
+    Card card;
+    TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
+    return card;
+}
+
+std::optional<Card> keptCard(const QString &path, CliContext &context, int &exitCode)
+{
+    const Input input = readInputFile(path, context.err);
+    if (!input.bytes) {
+        exitCode = input.exitCode;
+        return std::nullopt;
+    }
+    Result<CardDocument> document = CardFile::decode(*input.bytes);
+    if (!document) {
+        context.err << "velloria-cli: " << document.error().message << '\n';
+        exitCode = DoesNotDecode;
+        return std::nullopt;
+    }
+    return std::move(document).value().card;
+}
+
+} // namespace velloria::cli

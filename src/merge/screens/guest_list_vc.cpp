@@ -4,6 +4,7 @@
 #include "merge/guest_list.h"
 #include "merge/screens/merge_job.h"
 #include "platform/screens/navigation_controller.h"
+#include "platform/screens/navigation_item.h"
 #include "platform/services/alert_presenter.h"
 #include "platform/services/file_chooser.h"
 #include "platform/system/resources.h"

@@ -4,6 +4,7 @@
 #include "export/export_format.h"
 #include "export/screens/card_merger.h"
 #include "merge/guest_cards.h"
+#include "merge/merge_writer.h"
 #include "merge/screens/guest_list_services.h"
 #include "platform/screens/screen.h"
 #include "platform/system/result.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("The guest list has no column for: Name\\.")},
         Refusal{"malformed", "Name,Table\nAnna,1\n\"Ben,2\n",
                 QStringLiteral(".*line \\d+, column \\d+.*")},
-        Refusal{"noGuests", "Name,Table\n", QStringLiteral(".+")}),
+        Refusal{"noGuests", "Name,Table\n", QStringLiteral("The guest list has no guests\\.")}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 TEST_F(GuestListVCTest, SaveAsPdfWritesAPageAGuestWithProgress)

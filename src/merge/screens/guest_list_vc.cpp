@@ -279,9 +279,6 @@ void GuestListVC::guestListDidOpen(const Result<GuestCards> &opened)
     if (!opened) {
         m_cards.reset();
         showError(opened.error().message);
-    } else if (opened->count() == 0) {
-        m_cards.reset();
-        showError(tr("The guest list has no guests."));
     } else {
         m_errorLbl->hide();
         m_cards = std::make_shared<const GuestCards>(*opened);

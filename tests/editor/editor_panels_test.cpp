@@ -318,11 +318,11 @@ TEST_F(PanelsTest, InsertFieldAppendsARememberedColumnAsAnUnrecordedTextEdit)
     actions[0]->trigger();
     actions[1]->trigger();
     const CardElement &after = recordOf(sticker);
-    EXPECT_EQ(after.text, *before.text + u" {{Name}} {{Table & Seat}}");
+    EXPECT_EQ(after.text, *before.text + QStringLiteral(" {{Name}} {{Table & Seat}}"));
     CardElement refitted = after;
     LabelFitter::refit(refitted);
     EXPECT_EQ(after.font, refitted.font) << "refitted to the longer text";
-    EXPECT_LT(after.font->size, before.font->size);
+    EXPECT_LT(after.font->pointSize, before.font->pointSize);
     EXPECT_EQ(changes, 2);
 
     editor->undoBtnPressed();

@@ -148,8 +148,9 @@ TEST_F(GuestListVCTest, StepsThroughEveryGuestsCardAndRemembersTheList)
         step.act();
         EXPECT_EQ(vc->guestLabel()->text(), step.label);
         EXPECT_TRUE(waitForGuest(step.text)) << step.label.toStdString();
-        if (step.text != shownBefore)
+        if (step.text != shownBefore) {
             EXPECT_NE(vc->previewLabel()->pixmap().cacheKey(), before) << step.label.toStdString();
+        }
     }
     for (int i = 0; i < 6; ++i)
         vc->nextButton()->click();

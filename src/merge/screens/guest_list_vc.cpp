@@ -130,6 +130,12 @@ GuestListVC::~GuestListVC()
         m_countStop->store(true);
 }
 
+void GuestListVC::setMergeCard(const Card &card)
+{
+    m_card = card;
+    updateEnabled();
+}
+
 void GuestListVC::buildLayout()
 {
     setAutoFillBackground(true);

@@ -37,7 +37,7 @@ public:
     explicit GuestListVC(GuestListServices services, QWidget *parent = nullptr);
     ~GuestListVC() override;
 
-    void setMergeCard(const Card &card) override { m_card = card; }
+    void setMergeCard(const Card &card) override;
     const std::optional<Card> &mergeCard() const { return m_card; }
 
     // The cards made from the list read last; null before a list is read or when it was refused.

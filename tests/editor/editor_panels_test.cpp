@@ -4,6 +4,7 @@
 #include "recording_photo_picker.h"
 #include "test_images.h"
 
+#include "editor/label_fitter.h"
 #include "editor/palette_colors.h"
 #include "editor/photo_import.h"
 #include "editor/screens/background_options_vc.h"
@@ -30,6 +31,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -287,6 +289,46 @@ TEST_F(PanelsTest, AWiderFamilyIsFittedToTheFrameAndUndoGivesTheOldSizeBack)
     EXPECT_LT(recordOf(sticker).font->pointSize, before.font->pointSize);
     editor->undoBtnPressed();
     EXPECT_EQ(recordOf(sticker), before);
+}
+
+// Fields go in as a rewritten text does: kept with the card and refitted, not recorded for undo,
+// so an undo afterwards takes back the change before them and leaves the field.
+TEST_F(PanelsTest, InsertFieldAppendsARememberedColumnAsAnUnrecordedTextEdit)
+{
+    StickerView *sticker = first(CustomLabel::Type);
+    editor->handleTap(sticker);
+    TextOptionsVC *panel = editor->textOptionsVC();
+    EXPECT_FALSE(panel->insertFieldBtn()->isEnabled());
+    EXPECT_EQ(panel->insertFieldBtn()->toolTip(),
+              u"Choose a guest list on the export screen first");
+
+    defaults->setValue(QStringLiteral("guestListColumns"),
+                       QStringList{QStringLiteral("Name"), QStringLiteral("Table & Seat")});
+    editor->handleTap(sticker);
+    ASSERT_TRUE(panel->insertFieldBtn()->isEnabled());
+    const QList<QAction *> actions = panel->insertFieldMenu()->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[1]->text(), u"Table && Seat");
+
+    const std::optional<QColor> colourBefore = recordOf(sticker).textColor;
+    panel->colorTapped(13);
+    const CardElement before = recordOf(sticker);
+    int changes = 0;
+    QObject::connect(editor, &EditorVC::cardChanged, editor, [&changes] { ++changes; });
+    actions[0]->trigger();
+    actions[1]->trigger();
+    const CardElement &after = recordOf(sticker);
+    EXPECT_EQ(after.text, *before.text + QStringLiteral(" {{Name}} {{Table & Seat}}"));
+    CardElement refitted = after;
+    LabelFitter::refit(refitted);
+    EXPECT_EQ(after.font, refitted.font) << "refitted to the longer text";
+    EXPECT_LT(after.font->pointSize, before.font->pointSize);
+    EXPECT_EQ(changes, 2);
+
+    editor->undoBtnPressed();
+    EXPECT_EQ(recordOf(sticker).textColor, colourBefore);
+    EXPECT_TRUE(recordOf(sticker).text->endsWith(u"{{Table & Seat}}"));
+    EXPECT_FALSE(editor->undoManagerDH()->canUndo());
 }
 
 TEST_F(PanelsTest, TextOptionsHideTheMoveButtonsForGood)

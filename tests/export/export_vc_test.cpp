@@ -1,11 +1,13 @@
 #include "export/screens/export_vc.h"
 
 #include "export/canvas_renderer.h"
+#include "export/screens/card_merger.h"
 #include "export/screens/export_collection_view_cell.h"
 #include "export/screens/export_image_view.h"
 #include "message_capture.h"
 #include "platform/screens/navigation_bar.h"
 #include "platform/screens/navigation_controller.h"
+#include "platform/screens/storyboard.h"
 #include "platform/screens/window.h"
 #include "recording_alert_presenter.h"
 #include "recording_photo_library.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "card_fixtures.h"
@@ -68,14 +71,33 @@ void pressAndRelease(QWidget *widget, Qt::MouseButton button, QPointF release)
     QCoreApplication::sendEvent(widget, &up);
 }
 
+// Stands for the guest-list screen: keeps the card the export screen hands it.
+class RecordingMergeScreen : public Screen, public CardMerger {
+public:
+    void setMergeCard(const Card &card) override { merged = card; }
+    std::optional<Card> merged;
+};
+
 // The export screen pushed over a root screen in a shown window, as the editor pushes it, with
-// recording doubles for everything that leaves the screen.
+// recording doubles for everything that leaves the screen; made from a storyboard that also
+// knows "GuestListVC".
 class ExportVCTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        board.registerScreen(QStringLiteral("ExportVC"), [this] {
+            return new ExportVC(ExportServices{photos, shareSheet, printer, review, alerts,
+                                               home.paths().documentsDir()});
+        });
+        board.registerScreen(QStringLiteral("GuestListVC"), [this] {
+            ++mergeScreens;
+            return new RecordingMergeScreen;
+        });
+    }
+
     void open(const std::optional<Card> &card = colouredCard(QColor(40, 90, 160)))
     {
-        vc = new ExportVC(ExportServices{photos, shareSheet, printer, review, alerts,
-                                         home.paths().documentsDir()});
+        vc = static_cast<ExportVC *>(board.instantiate(QStringLiteral("ExportVC")));
         if (card) {
             vc->setExportView(*card);
             vc->setExportImage(CanvasRenderer::renderImage(*card));
@@ -111,6 +133,8 @@ protected:
     test::RecordingPrintController printer;
     test::RecordingStoreReview review;
     test::RecordingAlertPresenter alerts;
+    Storyboard board{QStringLiteral("Main")};
+    int mergeScreens = 0;
     Window window;
     NavigationController *navigation = nullptr;
     ExportVC *vc = nullptr;
@@ -378,6 +402,19 @@ TEST_F(ExportVCTest, PrintingWithoutAPrinterOnlyWritesTheConsoleLine)
     EXPECT_EQ(printer.printed().first().size(), QSize(1125, 1591));
 }
 
+TEST_F(ExportVCTest, GuestListPushesTheGuestListScreenWithTheCard)
+{
+    const Card card = colouredCard(QColor(200, 30, 60));
+    open(card);
+    EXPECT_EQ(vc->guestListButton()->text(), u"Guest list…");
+    vc->guestListButton()->click();
+    drainEvents();
+    ASSERT_EQ(mergeScreens, 1);
+    auto *merger = dynamic_cast<RecordingMergeScreen *>(navigation->topScreen());
+    ASSERT_NE(merger, nullptr);
+    EXPECT_EQ(merger->merged, card);
+}
+
 TEST_F(ExportVCTest, WithoutACardNoActionDoesAnything)
 {
     open(std::nullopt);
@@ -385,7 +422,10 @@ TEST_F(ExportVCTest, WithoutACardNoActionDoesAnything)
     vc->handleSaveViewTap();
     vc->handleShareViewTap();
     vc->rightBtnPressed();
+    vc->guestListButton()->click();
     drainEvents();
+    EXPECT_EQ(mergeScreens, 0);
+    EXPECT_EQ(navigation->topScreen(), vc);
     EXPECT_FALSE(QFile::exists(vc->pdfPath()));
     EXPECT_TRUE(shareSheet.presented().isEmpty());
     EXPECT_TRUE(photos.saved().isEmpty());

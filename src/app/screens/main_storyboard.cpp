@@ -21,8 +21,10 @@
 #include "editor/screens/edit_text_vc.h"
 #include "editor/screens/editor_vc.h"
 #include "export/screens/export_vc.h"
+#include "merge/screens/guest_list_vc.h"
 #include "platform/net/reachability.h"
 #include "platform/screens/dialog_color_picker.h"
+#include "platform/screens/dialog_file_chooser.h"
 #include "platform/screens/dialog_photo_picker.h"
 #include "platform/screens/dialog_share_sheet.h"
 #include "platform/screens/dialog_store_review.h"
@@ -150,6 +152,12 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
         return new ExportVC(ExportServices{*photoLibrary, *shareSheet, *printController,
                                            *storeReview, *alerts,
                                            services.paths().documentsDir()});
+    });
+    auto fileChooser = std::make_shared<DialogFileChooser>();
+    storyboard->registerScreen(QStringLiteral("GuestListVC"), [=, &services] {
+        return new GuestListVC(GuestListServices{*fileChooser, *alerts, services.userDefaults(),
+                                                 services.paths().documentsDir(),
+                                                 services.paths().picturesDir()});
     });
     storyboard->registerScreen(QStringLiteral("PreferencesVC"), [&services] {
         return new PreferencesVC(PreferencesServices{services.settings(), services.serviceKeys(),

@@ -174,6 +174,7 @@ public:
     void openGallery() override;
     void showBackgroundOptions() override;
     void moveSelectedSticker(const QPointF &step) override;
+    void insertGuestField(const QString &name) override;
     void setStickerTransform(StickerView *sticker, const QTransform &transform) override;
     // A picked or dropped photo as a new picture element, after the size rule; the "Error" alert
     // when it is not taken.

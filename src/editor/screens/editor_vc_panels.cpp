@@ -6,6 +6,7 @@
 #include "editor/photo_import.h"
 #include "editor/screens/background_options_vc.h"
 #include "editor/screens/card_canvas.h"
+#include "editor/screens/custom_label.h"
 #include "editor/screens/editor_options_vc.h"
 #include "editor/screens/shape_options_vc.h"
 #include "editor/screens/text_options_vc.h"
@@ -61,7 +62,7 @@ void EditorVC::embedPanels()
 
     m_textOptionsVC = new TextOptionsVC(*m_panelServices.colorPicker,
                                         m_bus ? *m_bus : NotificationBus::defaultBus(),
-                                        m_textOptionsContainer);
+                                        m_panelServices.userDefaults, m_textOptionsContainer);
     m_textOptionsVC->setDelegate(this, this);
     embed(m_textOptionsVC, m_textOptionsContainer);
 
@@ -177,6 +178,18 @@ void EditorVC::moveSelectedSticker(const QPointF &step)
     element->center += step;
     refreshElement(*id);
     noteCardChanged();
+}
+
+void EditorVC::insertGuestField(const QString &name)
+{
+    const std::optional<quint64> id = selectedId(CustomLabel::Type);
+    const CardElement *element = id ? m_card.element(*id) : nullptr;
+    if (!element || name.trimmed().isEmpty())
+        return;
+    QString text = element->text.value_or(QString());
+    if (!text.isEmpty() && !text.back().isSpace())
+        text += u' ';
+    updateSelectedText(text + QStringLiteral("{{") + name + QStringLiteral("}}"));
 }
 
 void EditorVC::setStickerTransform(StickerView *sticker, const QTransform &transform)

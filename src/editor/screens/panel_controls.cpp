@@ -82,7 +82,8 @@ void setUpFontList(QListWidget &list, FontsCollectionViewCell *cell, const QStri
     list.addItems(families);
 }
 
-void layOut(QWidget *panel, OptionsCollectionView *strip, std::initializer_list<QWidget *> band)
+void layOut(QWidget *panel, OptionsCollectionView *strip, std::initializer_list<QWidget *> band,
+            QWidget *stripEnd)
 {
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(8, 0, 8, 0);
@@ -92,7 +93,15 @@ void layOut(QWidget *panel, OptionsCollectionView *strip, std::initializer_list<
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     layout->addLayout(controls, 1);
-    layout->addWidget(strip);
+    if (!stripEnd) {
+        layout->addWidget(strip);
+        return;
+    }
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(4);
+    bottom->addWidget(strip, 1);
+    bottom->addWidget(stripEnd);
+    layout->addLayout(bottom);
 }
 
 } // namespace velloria::PanelControls

@@ -30,8 +30,10 @@ QTransform rotation(int degrees);
 QToolButton *colorPickerButton(QWidget *parent);
 // A sideways list of 120 × 50 family cells.
 void setUpFontList(QListWidget &list, FontsCollectionViewCell *cell, const QStringList &families);
-// The sub-controls in one band above the option strip; hidden ones take no room.
-void layOut(QWidget *panel, OptionsCollectionView *strip, std::initializer_list<QWidget *> band);
+// The sub-controls in one band above the option strip; hidden ones take no room. `stripEnd`, when
+// given, sits at the right end of the strip.
+void layOut(QWidget *panel, OptionsCollectionView *strip, std::initializer_list<QWidget *> band,
+            QWidget *stripEnd = nullptr);
 
 } // namespace PanelControls
 

@@ -14,10 +14,12 @@
 #include "platform/services/color_picker.h"
 #include "platform/system/font_resolver.h"
 #include "platform/system/notification_bus.h"
+#include "platform/system/user_defaults.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -29,7 +31,15 @@
 
 namespace velloria {
 
-TextOptionsVC::TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus, QWidget *parent)
+namespace {
+
+// Where the export screen's guest-list panel leaves the columns of the list it last read.
+const QString GuestListColumnsKey = QStringLiteral("guestListColumns");
+
+} // namespace
+
+TextOptionsVC::TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus,
+                             UserDefaults *defaults, QWidget *parent)
     : Screen(parent),
       m_colorPicker(colorPicker),
       m_optionsCV(new OptionsCollectionView(this)),
@@ -41,14 +51,26 @@ TextOptionsVC::TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus, QWi
       m_rotateSlider(PanelControls::rotationSlider(this)),
       m_controlsView(new MoveControlsView(this)),
       m_colorPickerImage(PanelControls::colorPickerButton(this)),
+      m_insertFieldBtn(new QToolButton(this)),
+      m_insertFieldMenu(new QMenu(m_insertFieldBtn)),
+      m_defaults(defaults),
       m_arrayOfFonts(QFontDatabase::families())
 {
     PanelControls::setUpFontList(*m_textFontCV, m_fontCell, m_arrayOfFonts);
     m_fontScroll->setDuration(FontScrollDurationMs);
     m_fontScroll->setEasingCurve(QEasingCurve::OutCubic);
+    m_insertFieldBtn->setText(tr("Insert field"));
+    m_insertFieldBtn->setMenu(m_insertFieldMenu);
+    m_insertFieldBtn->setPopupMode(QToolButton::InstantPopup);
+    m_insertFieldBtn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_insertFieldBtn->setAutoRaise(true);
+    m_insertFieldBtn->setCursor(Qt::PointingHandCursor);
     PanelControls::layOut(this, m_optionsCV,
                           {m_controlsView, m_textFontCV, m_textColorCV, m_colorPickerImage,
-                           m_opacitySlider, m_rotateSlider});
+                           m_opacitySlider, m_rotateSlider},
+                          m_insertFieldBtn);
+    // The list may have been chosen since the panel was built: the menu is made as it opens.
+    connect(m_insertFieldMenu, &QMenu::aboutToShow, this, &TextOptionsVC::refreshInsertField);
 
     connect(m_textColorCV, &PaletteView::colorTapped, this, &TextOptionsVC::colorTapped);
     connect(m_textFontCV, &QListWidget::clicked, this,
@@ -89,6 +111,7 @@ void TextOptionsVC::viewDidLoad()
         {tr("Rotate"), QStringLiteral("Rotate"), [this] { showOnly({m_rotateSlider}); }},
     };
     m_optionsCV->reload(m_optionsModel, accentGreen(), accentGreen());
+    refreshInsertField();
 }
 
 void TextOptionsVC::showOnly(std::initializer_list<QWidget *> shown)
@@ -128,8 +151,34 @@ void TextOptionsVC::setSliders(const CardElement &text, const StickerView &stick
     m_rotateSlider->setValue(int(std::lround(sticker.rotationDegrees())));
 }
 
+void TextOptionsVC::refreshInsertField()
+{
+    const QStringList columns =
+        m_defaults ? m_defaults->value(GuestListColumnsKey).toStringList() : QStringList();
+    m_insertFieldMenu->clear();
+    for (const QString &column : columns) {
+        if (column.trimmed().isEmpty())
+            continue;
+        // A column's "&" is text, not a shortcut mark.
+        QAction *action =
+            m_insertFieldMenu->addAction(QString(column).replace(u'&', QStringLiteral("&&")));
+        connect(action, &QAction::triggered, this, [this, column] { insertFieldChosen(column); });
+    }
+    const bool any = !m_insertFieldMenu->isEmpty();
+    m_insertFieldBtn->setEnabled(any);
+    m_insertFieldBtn->setToolTip(any ? QString()
+                                     : tr("Choose a guest list on the export screen first"));
+}
+
+void TextOptionsVC::insertFieldChosen(const QString &column)
+{
+    if (TextPropertiesDelegate *target = delegate())
+        target->insertGuestField(column);
+}
+
 void TextOptionsVC::refreshFromSelection()
 {
+    refreshInsertField();
     if (const CardElement *text = selectedText())
         setSliders(*text, *m_selectedStickerView);
     selectCurrentFont();

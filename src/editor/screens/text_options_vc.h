@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QListWidget;
+class QMenu;
 class QPropertyAnimation;
 class QSlider;
 class QToolButton;
@@ -21,16 +22,21 @@ class OptionsCollectionView;
 class PaletteView;
 class StickerView;
 class TextPropertiesDelegate;
+class UserDefaults;
 struct CardElement;
 
 // The text options: moves the selected text a point at a time and sets its font family, colour,
-// opacity and rotation through the editor. Once an option is chosen the move buttons stay hidden.
+// opacity and rotation through the editor, and inserts guest fields named after the columns of the
+// guest list last chosen on the export screen. Once an option is chosen the move buttons stay
+// hidden.
 class TextOptionsVC : public Screen {
     Q_OBJECT
 public:
     static constexpr int FontScrollDurationMs = 250;
 
-    TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus, QWidget *parent = nullptr);
+    // `defaults` (not owned, may be null) holds the remembered guest-list columns.
+    TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus, UserDefaults *defaults,
+                  QWidget *parent = nullptr);
 
     // `owner` is the object the delegate is part of, watched so no call reaches a dead one.
     void setDelegate(TextPropertiesDelegate *delegate, QObject *owner);
@@ -44,6 +50,8 @@ public:
     QSlider *rotateSlider() const { return m_rotateSlider; }
     MoveControlsView *controlsView() const { return m_controlsView; }
     QToolButton *colorPickerImage() const { return m_colorPickerImage; }
+    QToolButton *insertFieldBtn() const { return m_insertFieldBtn; }
+    QMenu *insertFieldMenu() const { return m_insertFieldMenu; }
     const QList<EditorOptions> &optionsModel() const { return m_optionsModel; }
     const QStringList &arrayOfFonts() const { return m_arrayOfFonts; }
     int selectedFontIndex() const { return m_selectedFontIndex; }
@@ -61,6 +69,9 @@ public:
     void colorPickerBtnPressed();
     void textOpacitySlideSetting(int value);
     void textRotationSlider(int value);
+    void insertFieldChosen(const QString &column);
+    // The menu lists the columns remembered now; without any the button is disabled.
+    void refreshInsertField();
 
 private:
     TextPropertiesDelegate *delegate() const;
@@ -81,6 +92,9 @@ private:
     QSlider *m_rotateSlider;
     MoveControlsView *m_controlsView;
     QToolButton *m_colorPickerImage;
+    QToolButton *m_insertFieldBtn;
+    QMenu *m_insertFieldMenu;
+    UserDefaults *m_defaults;
     QList<EditorOptions> m_optionsModel;
     QStringList m_arrayOfFonts;
     TextPropertiesDelegate *m_delegate = nullptr;

@@ -1,10 +1,12 @@
 #include "export_vc.h"
 
 #include "export/canvas_renderer.h"
+#include "export/screens/card_merger.h"
 #include "export/screens/export_collection_view_cell.h"
 #include "export/screens/export_image_view.h"
 #include "export/screens/export_screen_log.h"
 #include "platform/screens/navigation_controller.h"
+#include "platform/screens/storyboard.h"
 #include "platform/screens/tinted_icon.h"
 #include "platform/services/alert_presenter.h"
 #include "platform/services/photo_library.h"
@@ -150,12 +152,29 @@ void ExportVC::buildLayout()
     tiles->addWidget(m_saveView, 1);
     tiles->addWidget(m_shareView, 1);
 
+    m_guestListBtn = new QPushButton(tr("Guest list…"), this);
+    m_guestListBtn->setObjectName(QStringLiteral("guestListButton"));
+    m_guestListBtn->setCursor(Qt::PointingHandCursor);
+    m_guestListBtn->setFlat(true);
+    m_guestListBtn->setMinimumHeight(44);
+    QFont guestFont = m_guestListBtn->font();
+    guestFont.setPixelSize(15);
+    guestFont.setBold(true);
+    m_guestListBtn->setFont(guestFont);
+    m_guestListBtn->setAutoFillBackground(true);
+    QPalette guestPalette = m_guestListBtn->palette();
+    guestPalette.setColor(QPalette::Window, PanelColor);
+    guestPalette.setColor(QPalette::ButtonText, Qt::black);
+    m_guestListBtn->setPalette(guestPalette);
+    connect(m_guestListBtn, &QPushButton::clicked, this, &ExportVC::handleGuestListTap);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(14);
     layout->addWidget(m_exportImageView, 1);
     layout->addWidget(m_exportStackView);
     layout->addLayout(tiles);
+    layout->addWidget(m_guestListBtn);
 }
 
 void ExportVC::buildBottomSheet()
@@ -476,6 +495,21 @@ void ExportVC::handleShareViewTap()
                                       self->m_services.storeReview.noteSuccess();
                                       self->requestReviewLater();
                                   });
+}
+
+void ExportVC::handleGuestListTap()
+{
+    const Storyboard *board = storyboard();
+    NavigationController *navigation = navigationController();
+    if (!m_exportView || !board || !navigation || !board->contains(QStringLiteral("GuestListVC")))
+        return;
+    Screen *screen = board->instantiate(QStringLiteral("GuestListVC"));
+    if (auto *merger = dynamic_cast<CardMerger *>(screen)) {
+        merger->setMergeCard(*m_exportView);
+        navigation->push(screen, true);
+    } else {
+        delete screen;
+    }
 }
 
 void ExportVC::rightBtnPressed()

@@ -25,7 +25,7 @@ class ExportCollectionViewCell;
 class ExportImageView;
 
 // The export screen: a preview of the card, a format and a quality chooser in a bottom sheet, and
-// Save, Share and Print. Every action renders the card as it is at that moment: a JPG or PNG goes
+// Save, Share and Print, and "Guest list…", which opens the card's merge with a guest list. Every action renders the card as it is at that moment: a JPG or PNG goes
 // to the photo library, the share sheet or the print dialog; a PDF is written to "Logo.pdf" in
 // the documents folder and offered through the share sheet.
 class ExportVC : public Screen, public CardExporter {
@@ -62,6 +62,7 @@ public:
     QLabel *qualityLbl() const { return m_qualityLbl; }
     CornerView *saveView() const { return m_saveView; }
     CornerView *shareView() const { return m_shareView; }
+    QPushButton *guestListButton() const { return m_guestListBtn; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -71,6 +72,8 @@ public:
     void handleChooseImageQualityViewTap();
     void handleSaveViewTap();
     void handleShareViewTap();
+    // Pushes the screen registered as "GuestListVC" with the card; nothing without a card.
+    void handleGuestListTap();
     void closeBottomSheet();
     void leftBtnPressed();
     void rightBtnPressed();
@@ -129,6 +132,7 @@ private:
     QLabel *m_qualityLbl;
     CornerView *m_saveView = nullptr;
     CornerView *m_shareView = nullptr;
+    QPushButton *m_guestListBtn = nullptr;
     QWidget *m_bottomView;
     QLabel *m_bottomTitle;
     QPushButton *m_closeBtn;

@@ -7,6 +7,7 @@
 #include "platform/screens/navigation_item.h"
 #include "platform/services/alert_presenter.h"
 #include "platform/services/file_chooser.h"
+#include "platform/system/paths.h"
 #include "platform/system/resources.h"
 #include "platform/system/user_defaults.h"
 
@@ -413,6 +414,8 @@ void GuestListVC::savePdf()
     if (!m_cards || m_job)
         return;
     QPointer<GuestListVC> self(this);
+    // The dialog starts in the documents folder only when it exists.
+    Paths::ensured(m_services.documentsDir);
     m_services.files.saveFile(
         this, tr("Save as PDF"), m_services.documentsDir + QStringLiteral("/Guests.pdf"),
         tr("PDF (*.pdf)"), [self](const QString &path) {

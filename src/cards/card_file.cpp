@@ -3,15 +3,12 @@
 #include "card_color_text.h"
 #include "card_file_decoder.h"
 #include "card_file_messages.h"
+#include "card_summary.h"
 #include "platform/json/json_writer.h"
+#include "platform/system/regular_file.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageWriter>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velloria {
 
@@ -122,34 +119,7 @@ private:
         m_json.endObject();
     }
 
-    void origin(const CardOrigin &value)
-    {
-        switch (value.kind) {
-        case CardOrigin::Kind::None:
-            m_json.writeNull();
-            return;
-        case CardOrigin::Kind::Template:
-            m_json.beginObject();
-            m_json.key(u"kind");
-            m_json.writeString(u"template");
-            m_json.key(u"category");
-            m_json.writeString(value.category);
-            m_json.key(u"parentCategory");
-            m_json.writeString(value.parentCategory);
-            m_json.key(u"number");
-            m_json.writeInteger(value.number);
-            m_json.endObject();
-            return;
-        case CardOrigin::Kind::Picture:
-            m_json.beginObject();
-            m_json.key(u"kind");
-            m_json.writeString(u"picture");
-            m_json.key(u"address");
-            m_json.writeString(value.pictureAddress);
-            m_json.endObject();
-            return;
-        }
-    }
+    void origin(const CardOrigin &value) { CardSummary::writeOrigin(m_json, value); }
 
     void picture(const Picture &value)
     {
@@ -282,36 +252,20 @@ Result<CardDocument> CardFile::decode(QByteArrayView bytes)
 
 Result<CardDocument> CardFile::read(const QString &path)
 {
-    // O_NONBLOCK: a FIFO in the file's place must not hold the open() up; it is then refused as
-    // not a regular file.
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const RegularFile::Read file = RegularFile::read(path, MaxBytes);
+    switch (file.failure) {
+    case RegularFile::Failure::None:
+        return decode(file.bytes);
+    case RegularFile::Failure::CannotOpen:
         return Error{CardFileMessages::cannotOpen(path)};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    case RegularFile::Failure::NotRegular:
         return Error{CardFileMessages::notRegularFile(path)};
+    case RegularFile::Failure::TooLarge:
+        return Error{CardFileMessages::tooLarge()};
+    case RegularFile::Failure::CannotRead:
+        break;
     }
-    QByteArray bytes;
-    if (info.st_size > 0)
-        bytes.reserve(qsizetype(qMin<qint64>(info.st_size, MaxBytes + 1)));
-    char buffer[64 * 1024];
-    while (bytes.size() <= MaxBytes) {
-        const qint64 wanted = qMin<qint64>(sizeof buffer, MaxBytes + 1 - bytes.size());
-        const ssize_t n = ::read(fd, buffer, size_t(wanted));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return Error{CardFileMessages::cannotRead(path)};
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    return decode(bytes);
+    return Error{CardFileMessages::cannotRead(path)};
 }
 
 } // namespace velloria

@@ -6,13 +6,8 @@
 #include "platform/json/json_parser.h"
 #include "platform/json/json_value.h"
 #include "platform/json/json_writer.h"
+#include "platform/system/regular_file.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velloria {
 
@@ -82,38 +77,24 @@ Result<CardEntry> CardSummary::decode(QByteArrayView bytes)
 Result<CardEntry> CardSummary::read(const QString &path, std::optional<FileStamp> &stamp)
 {
     stamp.reset();
-    // O_NONBLOCK: a FIFO in the file's place must not hold the open() up.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0)
+    const RegularFile::Read file = RegularFile::read(path, CardFile::MaxBytes,
+                                                     RegularFile::Links::Refuse);
+    if (file.failure != RegularFile::Failure::CannotOpen
+        && file.failure != RegularFile::Failure::NotRegular)
+        stamp = FileStamp::of(file.info);
+    switch (file.failure) {
+    case RegularFile::Failure::None:
+        return decode(file.bytes);
+    case RegularFile::Failure::CannotOpen:
         return Error{Messages::cannotOpen(path)};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    case RegularFile::Failure::NotRegular:
         return Error{Messages::notRegularFile(path)};
-    }
-    stamp = FileStamp::of(info);
-    if (info.st_size > CardFile::MaxBytes) {
-        ::close(fd);
+    case RegularFile::Failure::TooLarge:
         return Error{Messages::tooLarge()};
+    case RegularFile::Failure::CannotRead:
+        break;
     }
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return Error{Messages::cannotRead(path)};
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    bytes.truncate(done);
-    return decode(bytes);
+    return Error{Messages::cannotRead(path)};
 }
 
 void CardSummary::writeOrigin(JsonWriter &json, const CardOrigin &origin)

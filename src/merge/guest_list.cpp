@@ -1,16 +1,13 @@
 #include "guest_list.h"
 
 #include "guest_list_text.h"
+#include "platform/system/regular_file.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 
 #include <csv.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -235,36 +232,20 @@ Result<GuestList> GuestListReader::parse(QByteArrayView bytes)
 
 Result<GuestList> GuestListReader::read(const QString &path)
 {
-    // O_NONBLOCK: a FIFO in the file's place must not hold the open() up; it is then refused as
-    // not a regular file.
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const RegularFile::Read file = RegularFile::read(path, MaxBytes);
+    switch (file.failure) {
+    case RegularFile::Failure::None:
+        return parse(file.bytes);
+    case RegularFile::Failure::CannotOpen:
         return Error{tr("The guest list %1 cannot be opened.").arg(path)};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    case RegularFile::Failure::NotRegular:
         return Error{tr("%1 is not a guest list: it is not a regular file.").arg(path)};
+    case RegularFile::Failure::TooLarge:
+        return Error{tr("The guest list is larger than 10 MB.")};
+    case RegularFile::Failure::CannotRead:
+        break;
     }
-    QByteArray bytes;
-    if (info.st_size > 0)
-        bytes.reserve(qsizetype(qMin<qint64>(info.st_size, MaxBytes + 1)));
-    char buffer[64 * 1024];
-    while (bytes.size() <= MaxBytes) {
-        const qint64 wanted = qMin<qint64>(sizeof buffer, MaxBytes + 1 - bytes.size());
-        const ssize_t n = ::read(fd, buffer, size_t(wanted));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return Error{tr("The guest list %1 cannot be read.").arg(path)};
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    return parse(bytes);
+    return Error{tr("The guest list %1 cannot be read.").arg(path)};
 }
 
 } // namespace velloria

@@ -244,11 +244,11 @@ bool CardFileDecoder::isJpeg(QByteArrayView bytes)
     return bytes.startsWith("\xff\xd8\xff");
 }
 
-Result<CardDocument> CardFileDecoder::decode(QByteArrayView bytes)
+Result<JsonValue> CardFileDecoder::cardObject(QByteArrayView bytes)
 {
     if (bytes.size() > CardFile::MaxBytes)
         return Error{Messages::tooLarge()};
-    const Result<JsonValue> root = JsonParser::parse(bytes);
+    Result<JsonValue> root = JsonParser::parse(bytes);
     if (!root)
         return Error{Messages::notJson()};
     if (root->kind() != JsonValue::Kind::Object)
@@ -256,6 +256,14 @@ Result<CardDocument> CardFileDecoder::decode(QByteArrayView bytes)
     const JsonValue *format = root->find("format"_k);
     if (!format || format->kind() != JsonValue::Kind::String || format->toString() != FormatName)
         return Error{Messages::notACard()};
+    return root;
+}
+
+Result<CardDocument> CardFileDecoder::decode(QByteArrayView bytes)
+{
+    const Result<JsonValue> root = cardObject(bytes);
+    if (!root)
+        return root.error();
     CardFileDecoder decoder;
     CardDocument document;
     if (!decoder.document(*root, document))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/card_document.h"
+#include "platform/json/json_value.h"
 #include "platform/system/result.h"
 
 #include <QByteArrayView>
@@ -24,6 +25,9 @@ public:
     static constexpr double MaxFontSize = 10000.0;
 
     static Result<CardDocument> decode(QByteArrayView bytes);
+    // The file's top object once it is known to be a card file: within the size cap, JSON, an
+    // object, and of our format. Its version and members are left to the reader.
+    static Result<JsonValue> cardObject(QByteArrayView bytes);
 
     static bool isPng(QByteArrayView bytes);
     static bool isJpeg(QByteArrayView bytes);

@@ -3,7 +3,6 @@
 #include "cards/card_file.h"
 #include "cards/card_file_decoder.h"
 #include "cards/card_file_messages.h"
-#include "platform/json/json_parser.h"
 #include "platform/json/json_value.h"
 #include "platform/json/json_writer.h"
 #include "platform/system/regular_file.h"
@@ -46,16 +45,9 @@ Error invalid(QLatin1StringView key)
 
 Result<CardEntry> CardSummary::decode(QByteArrayView bytes)
 {
-    if (bytes.size() > CardFile::MaxBytes)
-        return Error{Messages::tooLarge()};
-    const Result<JsonValue> root = JsonParser::parse(bytes);
+    const Result<JsonValue> root = CardFileDecoder::cardObject(bytes);
     if (!root)
-        return Error{Messages::notJson()};
-    if (root->kind() != JsonValue::Kind::Object)
-        return Error{Messages::notACard()};
-    const JsonValue *format = member(*root, QLatin1StringView("format"), JsonValue::Kind::String);
-    if (!format || format->toString() != CardFileDecoder::FormatName)
-        return Error{Messages::notACard()};
+        return root.error();
     const JsonValue *version = member(*root, QLatin1StringView("version"), JsonValue::Kind::Integer);
     if (!version || version->toInteger() < 1)
         return invalid(QLatin1StringView("version"));

@@ -103,15 +103,17 @@ bool usesTranslucentGradient(const QPainter &painter, const Picture &picture, co
     return probe.sawTranslucentGradient();
 }
 
+// The picture is placed in bounds and shown within clip: an element's own bounds, or the card
+// and its bleed for the background, which then shows what it has past the card's edge.
 void paintPicture(QPainter &painter, const Picture &picture, ContentMode mode,
-                  const QRectF &bounds, const std::optional<QColor> &tint)
+                  const QRectF &bounds, const QRectF &clip, const std::optional<QColor> &tint)
 {
     if (picture.isEmpty())
         return;
     const QRectF target = CardPainter::pictureRect(naturalSize(picture), bounds, mode);
     if (picture.templateRendering && picture.bitmap.isNull() && isVectorTarget(painter)) {
         painter.save();
-        painter.setClipRect(bounds, Qt::IntersectClip);
+        painter.setClipRect(clip, Qt::IntersectClip);
         TintingPaintDevice tinting(painter, tint.value_or(CardPainter::defaultTintColor()));
         QPainter tintingPainter(&tinting);
         drawPictureContent(tintingPainter, picture, target);
@@ -121,15 +123,15 @@ void paintPicture(QPainter &painter, const Picture &picture, ContentMode mode,
     }
     const auto draw = [&](QPainter &layer) { drawPictureContent(layer, picture, target); };
     if (picture.templateRendering) {
-        paintThroughLayer(painter, bounds, tint.value_or(CardPainter::defaultTintColor()), draw);
+        paintThroughLayer(painter, clip, tint.value_or(CardPainter::defaultTintColor()), draw);
         return;
     }
     if (picture.bitmap.isNull() && isPdf(painter) && usesTranslucentGradient(painter, picture, target)) {
-        paintThroughLayer(painter, bounds, std::nullopt, draw);
+        paintThroughLayer(painter, clip, std::nullopt, draw);
         return;
     }
     painter.save();
-    painter.setClipRect(bounds, Qt::IntersectClip);
+    painter.setClipRect(clip, Qt::IntersectClip);
     drawPictureContent(painter, picture, target);
     painter.restore();
 }
@@ -159,12 +161,15 @@ QColor CardPainter::defaultTintColor()
     return QColor(0, 122, 255);
 }
 
-void CardPainter::paintBackground(QPainter &painter, const Card &card)
+void CardPainter::paintBackground(QPainter &painter, const Card &card, qreal bleed)
 {
     const QRectF canvas(QPointF(0, 0), card.canvasSize);
+    const QRectF bled = canvas.adjusted(-bleed, -bleed, bleed, bleed);
     if (card.background.color)
-        painter.fillRect(canvas, *card.background.color);
-    paintPicture(painter, card.background.picture, card.background.contentMode, canvas,
+        painter.fillRect(bled, *card.background.color);
+    // Placed on the card as without bleed, so the card itself looks the same; the bleed shows
+    // the part of the picture that an aspect fill crops, never edge pixels stretched.
+    paintPicture(painter, card.background.picture, card.background.contentMode, canvas, bled,
                  std::nullopt);
 }
 
@@ -176,7 +181,7 @@ void CardPainter::paintElement(QPainter &painter, const CardElement &element)
                            | QPainter::SmoothPixmapTransform);
     if (element.kind == CardElement::Kind::Image) {
         paintPicture(painter, element.picture, element.contentMode, element.bounds(),
-                     element.tintColor);
+                     element.bounds(), element.tintColor);
     } else if (element.text && element.font && element.font->pointSize > 0) {
         painter.setPen(element.textColor.value_or(QColor(Qt::black)));
         CardTextLayout::shaped(element.font->name, *element.text)
@@ -185,9 +190,9 @@ void CardPainter::paintElement(QPainter &painter, const CardElement &element)
     painter.restore();
 }
 
-void CardPainter::paintCard(QPainter &painter, const Card &card)
+void CardPainter::paintCard(QPainter &painter, const Card &card, qreal bleed)
 {
-    paintBackground(painter, card);
+    paintBackground(painter, card, bleed);
     for (const CardElement &element : card.elements) {
         painter.save();
         painter.translate(element.center);

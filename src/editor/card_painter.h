@@ -11,12 +11,14 @@ namespace velloria {
 // their fitted size.
 class CardPainter {
 public:
-    // The card colour (when there is one), then the background picture, clipped to the card.
-    static void paintBackground(QPainter &painter, const Card &card);
+    // The card colour (when there is one), then the background picture, clipped to the card grown
+    // by bleed points on every side (print-ready pages draw the background past the trim).
+    static void paintBackground(QPainter &painter, const Card &card, qreal bleed = 0);
     // The element's content in its own coordinates (its bounds, origin 0,0), at its opacity.
     static void paintElement(QPainter &painter, const CardElement &element);
     // The background, then every element bottom to top, placed by its centre and transform.
-    static void paintCard(QPainter &painter, const Card &card);
+    // Elements are not clipped at the card's edge: art that reaches past it shows in the bleed.
+    static void paintCard(QPainter &painter, const Card &card, qreal bleed = 0);
 
     // Whether the picture shows anything: a bitmap, or art that the app ships.
     static bool showsPicture(const Picture &picture);

@@ -123,6 +123,51 @@ qreal PrintLayout::bleedPoints() const
     return m_options.bleedMm * PointsPerMm;
 }
 
+QRectF PrintLayout::trimBox(int cards) const
+{
+    QRectF box;
+    for (qsizetype i = 0; i < qMin<qsizetype>(cards, m_slots.size()); ++i)
+        box |= m_slots[i].trim;
+    return box;
+}
+
+QList<QLineF> PrintLayout::cropMarks(int cards) const
+{
+    QList<QLineF> marks;
+    const QRectF trims = trimBox(cards);
+    if (!m_options.cropMarks || trims.isEmpty())
+        return marks;
+    const qreal bleed = bleedPoints();
+    const qreal gap = MarkGapMm * PointsPerMm;
+    const qreal length = MarkLengthMm * PointsPerMm;
+    const QRectF inner = trims.adjusted(-bleed - gap, -bleed - gap, bleed + gap, bleed + gap);
+    QList<qreal> columns;
+    QList<qreal> rows;
+    const auto addOnce = [](QList<qreal> &cuts, qreal at) {
+        for (const qreal cut : std::as_const(cuts)) {
+            if (qAbs(cut - at) < Tolerance)
+                return;
+        }
+        cuts.append(at);
+    };
+    for (qsizetype i = 0; i < qMin<qsizetype>(cards, m_slots.size()); ++i) {
+        const QRectF &trim = m_slots[i].trim;
+        addOnce(columns, trim.left());
+        addOnce(columns, trim.right());
+        addOnce(rows, trim.top());
+        addOnce(rows, trim.bottom());
+    }
+    for (const qreal x : std::as_const(columns)) {
+        marks.append(QLineF(x, inner.top(), x, inner.top() - length));
+        marks.append(QLineF(x, inner.bottom(), x, inner.bottom() + length));
+    }
+    for (const qreal y : std::as_const(rows)) {
+        marks.append(QLineF(inner.left(), y, inner.left() - length, y));
+        marks.append(QLineF(inner.right(), y, inner.right() + length, y));
+    }
+    return marks;
+}
+
 Result<PrintLayout> PrintLayout::make(const QSizeF &cardSize, const PrintOptions &options)
 {
     if (!(cardSize.width() > 0 && cardSize.height() > 0))

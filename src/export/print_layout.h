@@ -2,6 +2,7 @@
 
 #include "platform/system/result.h"
 
+#include <QLineF>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -44,6 +45,15 @@ public:
     // Not slots(): Qt defines that word away.
     const QList<Slot> &cardSlots() const { return m_slots; }
     qreal bleedPoints() const;
+
+    // The crop marks of a sheet holding its first cards slots, in sheet points: a mark on each
+    // cut line on every outer side of the cards, 3 mm out from their bleed and 5 mm long. Cards
+    // abut, so a cut line two cards share gets one pair of marks; none between cards. Empty
+    // without crop marks.
+    QList<QLineF> cropMarks(int cards) const;
+    // The trim box of the sheet's first cards: the card itself on a card page, the bounding box
+    // of the cards' trims on a sheet of several.
+    QRectF trimBox(int cards) const;
 
 private:
     PrintOptions m_options;

@@ -41,7 +41,8 @@ public:
 
     const PrintOptions &options() const { return m_options; }
     QSizeF sheetSize() const { return m_sheetSize; } // the MediaBox
-    const QList<Slot> &slots() const { return m_slots; }
+    // Not "slots": Qt defines that word away wherever QObject is included.
+    const QList<Slot> &cardSlots() const { return m_slots; }
     qreal bleedPoints() const;
 
 private:

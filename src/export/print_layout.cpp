@@ -1,23 +1,39 @@
 #include "print_layout.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 
 namespace velloria {
 
 namespace {
 
 constexpr qreal PointsPerMm = 72.0 / 25.4;
-constexpr qreal MarkSpaceMm = 3;
+// Crop marks start 3 mm outside the bleed and run 5 mm, so they need 8 mm around the cards.
+constexpr qreal MarkGapMm = 3;
+constexpr qreal MarkLengthMm = 5;
+constexpr qreal MaxBleedMm = 5;
+// Sheet sizes are given to a thousandth of a point; a layout that fills one exactly still fits.
+constexpr qreal Tolerance = 1e-3;
+constexpr std::array<int, 3> Counts{1, 2, 4};
 
-QSizeF sheetPoints(PrintOptions::Sheet sheet)
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PrintLayout", text);
+}
+
+QSizeF portraitSize(PrintOptions::Sheet sheet)
 {
     switch (sheet) {
     case PrintOptions::Sheet::A4:
-        return {210 * PointsPerMm, 297 * PointsPerMm};
+        return {595.276, 841.89};
     case PrintOptions::Sheet::Letter:
         return {612, 792};
     case PrintOptions::Sheet::A5:
-        return {148 * PointsPerMm, 210 * PointsPerMm};
+        return {419.528, 595.276};
     case PrintOptions::Sheet::Card:
         break;
     }
@@ -28,15 +44,68 @@ QString sheetName(PrintOptions::Sheet sheet)
 {
     switch (sheet) {
     case PrintOptions::Sheet::A4:
-        return QStringLiteral("an A4");
+        return tr("an A4 sheet");
     case PrintOptions::Sheet::Letter:
-        return QStringLiteral("a Letter");
+        return tr("a Letter sheet");
     case PrintOptions::Sheet::A5:
-        return QStringLiteral("an A5");
+        return tr("an A5 sheet");
     case PrintOptions::Sheet::Card:
         break;
     }
-    return QStringLiteral("a card-sized");
+    return tr("a card-sized page");
+}
+
+// Cards abut at their bleed edges, so a cut a little off the line shows background and never the
+// next card; the marks sit once around the whole block.
+struct Grid {
+    int columns = 1;
+    int rows = 1;
+    bool rotated = false;
+    QSizeF cell;  // one card with its bleed
+    QSizeF block; // all cards with the room for marks around them
+};
+
+// The arrangement of count cards that leaves the widest margin on the sheet; upright cards
+// whenever any upright arrangement fits, as turning them is only for fitting more.
+std::optional<Grid> bestGrid(const QSizeF &card, int count, qreal bleed, qreal margin,
+                             const QSizeF &sheet)
+{
+    for (const bool rotated : {false, true}) {
+        std::optional<Grid> best;
+        qreal bestSlack = -Tolerance;
+        const QSizeF trim = rotated ? card.transposed() : card;
+        const QSizeF cell = trim.grownBy({bleed, bleed, bleed, bleed});
+        for (int columns = 1; columns <= count; ++columns) {
+            if (count % columns != 0)
+                continue;
+            const int rows = count / columns;
+            const QSizeF block(columns * cell.width() + 2 * margin,
+                               rows * cell.height() + 2 * margin);
+            const qreal slack = qMin(sheet.width() - block.width(), sheet.height() - block.height());
+            if (slack >= bestSlack) {
+                best = Grid{columns, rows, rotated, cell, block};
+                bestSlack = slack;
+            }
+        }
+        if (best)
+            return best;
+    }
+    return std::nullopt;
+}
+
+QString tooMany(const PrintOptions &options, int most)
+{
+    const QString where = sheetName(options.sheet);
+    if (most == 0) {
+        return (options.cropMarks ? tr("A card does not fit on %1 with its bleed and crop marks.")
+                                  : tr("A card does not fit on %1 with its bleed."))
+            .arg(where);
+    }
+    return (most == 1 ? tr("%1 cards do not fit on %2; at most %3 does.")
+                      : tr("%1 cards do not fit on %2; at most %3 do."))
+        .arg(options.perSheet)
+        .arg(where)
+        .arg(most);
 }
 
 } // namespace
@@ -56,43 +125,55 @@ qreal PrintLayout::bleedPoints() const
 
 Result<PrintLayout> PrintLayout::make(const QSizeF &cardSize, const PrintOptions &options)
 {
+    if (!(cardSize.width() > 0 && cardSize.height() > 0))
+        return Error{tr("The card has no size.")};
+    if (!(options.bleedMm >= 0 && options.bleedMm <= MaxBleedMm))
+        return Error{tr("The bleed must be 0 to 5 mm.")};
+    if (std::find(Counts.begin(), Counts.end(), options.perSheet) == Counts.end())
+        return Error{tr("Cards per sheet must be 1, 2 or 4.")};
+
     PrintLayout layout;
     layout.m_options = options;
-    const qreal margin = (options.bleedMm + (options.cropMarks ? MarkSpaceMm : 0)) * PointsPerMm;
-    if (options.sheet == PrintOptions::Sheet::Card) {
-        layout.m_sheetSize = cardSize + QSizeF(2 * margin, 2 * margin);
-        layout.m_slots.append(Slot{QRectF(QPointF(margin, margin), cardSize), false});
-        return layout;
-    }
-    QSizeF sheet = sheetPoints(options.sheet);
-    if (options.landscape)
-        sheet.transpose();
-    layout.m_sheetSize = sheet;
+    const qreal bleed = layout.bleedPoints();
+    const qreal margin = options.cropMarks ? (MarkGapMm + MarkLengthMm) * PointsPerMm : 0;
+
+    QSizeF sheet;
+    std::optional<Grid> grid;
     int most = 0;
-    for (const bool rotated : {false, true}) {
-        const QSizeF card = rotated ? cardSize.transposed() : cardSize;
-        const QSizeF cell = card + QSizeF(2 * margin, 2 * margin);
-        const int columns = int(sheet.width() / cell.width());
-        const int rows = int(sheet.height() / cell.height());
-        most = std::max(most, columns * rows);
-        if (columns * rows < options.perSheet)
-            continue;
-        const int usedColumns = std::min(columns, options.perSheet);
-        const int usedRows = (options.perSheet + usedColumns - 1) / usedColumns;
-        const QPointF origin((sheet.width() - usedColumns * cell.width()) / 2,
-                             (sheet.height() - usedRows * cell.height()) / 2);
-        for (int index = 0; index < options.perSheet; ++index) {
-            const QPointF cellCorner(origin.x() + (index % usedColumns) * cell.width(),
-                                     origin.y() + (index / usedColumns) * cell.height());
-            layout.m_slots.append(
-                Slot{QRectF(cellCorner + QPointF(margin, margin), card), rotated});
+    if (options.sheet == PrintOptions::Sheet::Card) {
+        // The page is the card's own: it has no orientation of its own to choose.
+        grid = Grid();
+        grid->cell = cardSize.grownBy({bleed, bleed, bleed, bleed});
+        grid->block = grid->cell.grownBy({margin, margin, margin, margin});
+        sheet = grid->block;
+        most = 1;
+        if (options.perSheet != 1)
+            grid.reset();
+    } else {
+        const QSizeF portrait = portraitSize(options.sheet);
+        sheet = options.landscape ? portrait.transposed() : portrait;
+        for (const int count : Counts) {
+            if (bestGrid(cardSize, count, bleed, margin, sheet))
+                most = count;
         }
-        return layout;
+        grid = bestGrid(cardSize, options.perSheet, bleed, margin, sheet);
     }
-    return Error{QStringLiteral("%1 cards do not fit on %2 sheet; at most %3 does.")
-                     .arg(options.perSheet)
-                     .arg(sheetName(options.sheet))
-                     .arg(most)};
+
+    if (!grid)
+        return Error{tooMany(options, most)};
+
+    layout.m_sheetSize = sheet;
+    const QPointF origin((sheet.width() - grid->block.width()) / 2 + margin,
+                         (sheet.height() - grid->block.height()) / 2 + margin);
+    const QSizeF trim = grid->rotated ? cardSize.transposed() : cardSize;
+    for (int row = 0; row < grid->rows; ++row) {
+        for (int column = 0; column < grid->columns; ++column) {
+            const QPointF cell = origin + QPointF(column * grid->cell.width(),
+                                                  row * grid->cell.height());
+            layout.m_slots.append({QRectF(cell + QPointF(bleed, bleed), trim), grid->rotated});
+        }
+    }
+    return layout;
 }
 
 } // namespace velloria

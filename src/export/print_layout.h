@@ -41,7 +41,7 @@ public:
 
     const PrintOptions &options() const { return m_options; }
     QSizeF sheetSize() const { return m_sheetSize; } // the MediaBox
-    // Not "slots": Qt defines that word away wherever QObject is included.
+    // Not slots(): Qt defines that word away.
     const QList<Slot> &cardSlots() const { return m_slots; }
     qreal bleedPoints() const;
 

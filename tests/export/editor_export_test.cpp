@@ -5,6 +5,7 @@
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/storyboard.h"
 #include "platform/screens/window.h"
+#include "platform/system/user_defaults.h"
 #include "recording_alert_presenter.h"
 #include "recording_photo_library.h"
 #include "recording_print_controller.h"
@@ -29,10 +30,11 @@ TEST(EditorExportTest, ExportButtonPushesTheExportScreenWithTheCardAndItsSnapsho
     test::RecordingShareSheet shareSheet;
     test::RecordingPrintController printer;
     test::RecordingStoreReview review;
+    UserDefaults defaults(home.paths().userDefaultsFile());
     Storyboard board(QStringLiteral("Main"));
     board.registerScreen(QStringLiteral("EditorVC"), [&] { return new EditorVC(http, alerts); });
     board.registerScreen(QStringLiteral("ExportVC"), [&] {
-        return new ExportVC(ExportServices{photos, shareSheet, printer, review, alerts,
+        return new ExportVC(ExportServices{photos, shareSheet, printer, review, alerts, defaults,
                                            home.paths().documentsDir()});
     });
 

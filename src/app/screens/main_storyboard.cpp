@@ -150,7 +150,7 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
         services.userDefaults(), services.settings().value(AppSettings::StoreUrl));
     storyboard->registerScreen(QStringLiteral("ExportVC"), [=, &services] {
         return new ExportVC(ExportServices{*photoLibrary, *shareSheet, *printController,
-                                           *storeReview, *alerts,
+                                           *storeReview, *alerts, services.userDefaults(),
                                            services.paths().documentsDir()});
     });
     auto fileChooser = std::make_shared<DialogFileChooser>();

@@ -1,10 +1,12 @@
 #include "export_vc.h"
 
+#include "editor/card_painter.h"
 #include "export/canvas_renderer.h"
 #include "export/screens/card_merger.h"
 #include "export/screens/export_collection_view_cell.h"
 #include "export/screens/export_image_view.h"
 #include "export/screens/export_screen_log.h"
+#include "export/screens/print_options_view.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/storyboard.h"
 #include "platform/screens/tinted_icon.h"
@@ -15,12 +17,14 @@
 #include "platform/services/store_review.h"
 #include "platform/system/paths.h"
 #include "platform/system/resources.h"
+#include "platform/system/user_defaults.h"
 #include "ui/corner_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -69,6 +73,45 @@ QLabel *valueLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// The PDF of the card as the print options make it.
+Result<QByteArray> writeCardPdf(const Card &card, const PrintOptions &, const QString &path)
+{
+    return CanvasRenderer::writePdf(card, path);
+}
+
+// The card in every slot of the layout at its real size, turned where the layout turns it, with
+// crop marks at the trim corners outside the bleed.
+void paintSheet(QPainter &painter, const Card &card, const PrintLayout &layout)
+{
+    const qreal bleed = layout.bleedPoints();
+    for (const PrintLayout::Slot &slot : layout.cardSlots()) {
+        painter.save();
+        painter.setClipRect(slot.trim);
+        painter.translate(slot.trim.center());
+        if (slot.rotated)
+            painter.rotate(90);
+        painter.translate(-card.canvasSize.width() / 2, -card.canvasSize.height() / 2);
+        CardPainter::paintCard(painter, card);
+        painter.restore();
+        if (!layout.options().cropMarks)
+            continue;
+        painter.save();
+        painter.setPen(QPen(Qt::black, 0.25));
+        const qreal length = 12;
+        for (const QPointF &corner : {slot.trim.topLeft(), slot.trim.topRight(),
+                                      slot.trim.bottomLeft(), slot.trim.bottomRight()}) {
+            const qreal outX = corner.x() < slot.trim.center().x() ? -1 : 1;
+            const qreal outY = corner.y() < slot.trim.center().y() ? -1 : 1;
+            const qreal gap = bleed + 2;
+            painter.drawLine(QPointF(corner.x() + outX * gap, corner.y()),
+                             QPointF(corner.x() + outX * (gap + length), corner.y()));
+            painter.drawLine(QPointF(corner.x(), corner.y() + outY * gap),
+                             QPointF(corner.x(), corner.y() + outY * (gap + length)));
+        }
+        painter.restore();
+    }
+}
+
 } // namespace
 
 ExportVC::ExportVC(ExportServices services, QWidget *parent)
@@ -89,6 +132,10 @@ ExportVC::ExportVC(ExportServices services, QWidget *parent)
     setHidesBottomBarWhenPushed(true);
     buildLayout();
     buildBottomSheet();
+    m_printOptionsView->setChoice(PrintChoice::load(m_services.defaults));
+    connect(m_printOptionsView, &PrintOptionsView::choiceChanged, this,
+            &ExportVC::printOptionsChanged);
+    showPrintOptions();
 }
 
 ExportVC::~ExportVC() = default;
@@ -145,6 +192,8 @@ void ExportVC::buildLayout()
     }
     fillBackground(m_exportStackView, PanelColor);
 
+    m_printOptionsView = new PrintOptionsView(this);
+
     m_saveView = makeTile(QStringLiteral("square.and.arrow.down"), tr("Save"));
     m_shareView = makeTile(QStringLiteral("square.and.arrow.up"), tr("Share"));
     auto *tiles = new QHBoxLayout;
@@ -173,6 +222,7 @@ void ExportVC::buildLayout()
     layout->setSpacing(14);
     layout->addWidget(m_exportImageView, 1);
     layout->addWidget(m_exportStackView);
+    layout->addWidget(m_printOptionsView);
     layout->addLayout(tiles);
     layout->addWidget(m_guestListBtn);
 }
@@ -359,6 +409,7 @@ void ExportVC::didSelectItem(int row)
         picked.selection();
     (m_isFormatSelected ? m_formatLbl : m_qualityLbl)->setText(picked.name);
     m_bottomView->hide();
+    showPrintOptions();
 }
 
 void ExportVC::reloadData()
@@ -431,7 +482,8 @@ void ExportVC::makePdf()
             << "The PDF was not written: no folder at" << m_services.documentsDir;
         return;
     }
-    const Result<QByteArray> written = CanvasRenderer::writePdf(*m_exportView, pdfPath());
+    const Result<QByteArray> written =
+        writeCardPdf(*m_exportView, m_printOptionsView->choice().options(), pdfPath());
     if (!written) {
         qCWarning(lcExportScreen).noquote()
             << "The PDF was not written:" << written.error().message;
@@ -445,7 +497,8 @@ std::optional<ExportVC::RenderedImage> ExportVC::imageToHandOn()
     if (!m_exportView)
         return std::nullopt;
     if (m_formatType == FormatType::PDF) {
-        makePdf();
+        if (!printOptionsRefused())
+            makePdf();
         return std::nullopt;
     }
     return renderImage();
@@ -514,6 +567,10 @@ void ExportVC::handleGuestListTap()
 
 void ExportVC::rightBtnPressed()
 {
+    if (m_formatType == FormatType::PDF && m_printOptionsView->choice().printsSheets()) {
+        printSheet();
+        return;
+    }
     const std::optional<RenderedImage> rendered = imageToHandOn();
     if (!rendered)
         return;
@@ -525,6 +582,53 @@ void ExportVC::rightBtnPressed()
     const QImage printed = QImage::fromData(rendered->encoded);
     if (!printed.isNull())
         m_services.printController.printImage(this, printed);
+}
+
+void ExportVC::printSheet()
+{
+    if (!m_exportView)
+        return;
+    const Result<PrintLayout> layout = printLayout();
+    if (!layout)
+        return;
+    if (!m_services.printController.isPrintingAvailable()) {
+        qCInfo(lcExportScreen).noquote() << "Printing is not available.";
+        return;
+    }
+    m_services.printController.printSheet(
+        this, layout->sheetSize(),
+        [card = *m_exportView, sheet = layout.value()](QPainter &painter) {
+            paintSheet(painter, card, sheet);
+        });
+}
+
+Result<PrintLayout> ExportVC::printLayout() const
+{
+    const QSizeF cardSize = m_exportView ? m_exportView->canvasSize : Card().canvasSize;
+    return PrintLayout::make(cardSize, m_printOptionsView->choice().options());
+}
+
+bool ExportVC::printOptionsRefused() const
+{
+    return m_formatType == FormatType::PDF && m_printOptionsView->choice().printReady
+        && !printLayout();
+}
+
+void ExportVC::printOptionsChanged()
+{
+    m_printOptionsView->choice().save(m_services.defaults);
+    showPrintOptions();
+}
+
+void ExportVC::showPrintOptions()
+{
+    const bool pdf = m_formatType == FormatType::PDF;
+    m_printOptionsView->setVisible(pdf);
+    const Result<PrintLayout> layout = printLayout();
+    const bool refused = pdf && m_printOptionsView->choice().printReady && !layout;
+    m_printOptionsView->setRefusal(refused ? layout.error().message : QString());
+    m_saveView->setEnabled(!refused);
+    m_shareView->setEnabled(!refused);
 }
 
 void ExportVC::requestReviewLater()

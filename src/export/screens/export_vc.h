@@ -3,6 +3,7 @@
 #include "editor/card.h"
 #include "editor/screens/card_exporter.h"
 #include "export/export_format.h"
+#include "export/print_layout.h"
 #include "export/screens/export_modal.h"
 #include "export/screens/export_services.h"
 #include "platform/screens/screen.h"
@@ -23,11 +24,14 @@ namespace velloria {
 class CornerView;
 class ExportCollectionViewCell;
 class ExportImageView;
+class PrintOptionsView;
 
 // The export screen: a preview of the card, a format and a quality chooser in a bottom sheet, and
-// Save, Share and Print, and "Guest list…", which opens the card's merge with a guest list. Every action renders the card as it is at that moment: a JPG or PNG goes
-// to the photo library, the share sheet or the print dialog; a PDF is written to "Logo.pdf" in
-// the documents folder and offered through the share sheet.
+// Save, Share and Print, and "Guest list…", which opens the card's merge with a guest list. Every
+// action renders the card as it is at that moment: a JPG or PNG goes to the photo library, the
+// share sheet or the print dialog; a PDF is written to "Logo.pdf" in the documents folder and
+// offered through the share sheet. A PDF can be made print-ready (bleed, crop marks, sheets of
+// cards); Print then prints the same sheet.
 class ExportVC : public Screen, public CardExporter {
     Q_OBJECT
 public:
@@ -63,6 +67,8 @@ public:
     CornerView *saveView() const { return m_saveView; }
     CornerView *shareView() const { return m_shareView; }
     QPushButton *guestListButton() const { return m_guestListBtn; }
+    // Shown while PDF is the format.
+    PrintOptionsView *printOptionsView() const { return m_printOptionsView; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -114,6 +120,13 @@ private:
     // PDF instead, and there is no image.
     std::optional<RenderedImage> imageToHandOn();
     void requestReviewLater();
+    // The sheet the print-ready options lay the card out on; the error says why it cannot.
+    Result<PrintLayout> printLayout() const;
+    // A print-ready PDF the sheet refuses is neither saved, shared nor printed.
+    bool printOptionsRefused() const;
+    void printOptionsChanged();
+    void showPrintOptions();
+    void printSheet();
 
     ExportServices m_services;
     std::optional<Card> m_exportView;
@@ -133,6 +146,7 @@ private:
     CornerView *m_saveView = nullptr;
     CornerView *m_shareView = nullptr;
     QPushButton *m_guestListBtn = nullptr;
+    PrintOptionsView *m_printOptionsView = nullptr;
     QWidget *m_bottomView;
     QLabel *m_bottomTitle;
     QPushButton *m_closeBtn;

@@ -1,4 +1,5 @@
 #include "export_vc_fixture.h"
+#include "pdf_tools.h"
 
 #include "export/screens/print_options_view.h"
 #include "ui/switch_button.h"
@@ -146,6 +147,30 @@ TEST_F(ExportPrintOptionsTest, FourCardsOnAnA5AreRefusedAndNothingIsMadeUntilFix
     EXPECT_TRUE(vc->saveView()->isEnabled());
     click(vc->saveView());
     EXPECT_TRUE(readFile(vc->pdfPath()).startsWith("%PDF"));
+
+    // What Save wrote is the print-ready sheet: the card's trim and its 3 mm bleed, on A4.
+    const test::Tool info = test::runTool(u"pdfinfo"_s, {u"-box"_s, vc->pdfPath()});
+    const auto boxSize = [&](const QString &name) {
+        for (const QString &line : info.output.split(u'\n')) {
+            if (!line.startsWith(name + u':'))
+                continue;
+            const QStringList v = line.mid(name.size() + 1).simplified().split(u' ');
+            return v.size() == 4 ? QSizeF(v[2].toDouble() - v[0].toDouble(),
+                                          v[3].toDouble() - v[1].toDouble())
+                                 : QSizeF();
+        }
+        return QSizeF();
+    };
+    const qreal bleed = 3 * 72 / 25.4;
+    const QSizeF trim = boxSize(u"TrimBox"_s);
+    const QSizeF bleedBox = boxSize(u"BleedBox"_s);
+    const QSizeF media = boxSize(u"MediaBox"_s);
+    EXPECT_NEAR(trim.width(), 375, 0.01);
+    EXPECT_NEAR(trim.height(), 530.25, 0.01);
+    EXPECT_NEAR(bleedBox.width(), 375 + 2 * bleed, 0.01);
+    EXPECT_NEAR(bleedBox.height(), 530.25 + 2 * bleed, 0.01);
+    EXPECT_NEAR(media.width(), 595.28, 0.01);
+    EXPECT_NEAR(media.height(), 841.89, 0.01);
 }
 
 TEST_F(ExportPrintOptionsTest, PrintPrintsTheSheetTheOptionsLayOut)

@@ -2,6 +2,7 @@
 
 #include "editor/card_painter.h"
 #include "export/canvas_renderer.h"
+#include "export/print_pdf_writer.h"
 #include "export/screens/card_merger.h"
 #include "export/screens/export_collection_view_cell.h"
 #include "export/screens/export_image_view.h"
@@ -74,9 +75,22 @@ QLabel *valueLabel(const QString &text, QWidget *parent)
 }
 
 // The PDF of the card as the print options make it.
-Result<QByteArray> writeCardPdf(const Card &card, const PrintOptions &, const QString &path)
+// A print-ready PDF holds one sheet with the card in every place of it, as Print prints it.
+std::optional<Error> writeCardPdf(const Card &card, const PrintOptions &options, const QString &path)
 {
-    return CanvasRenderer::writePdf(card, path);
+    if (options.isPlain()) {
+        const Result<QByteArray> written = CanvasRenderer::writePdf(card, path);
+        return written ? std::nullopt : std::optional(written.error());
+    }
+    const Result<PrintLayout> layout = PrintLayout::make(card.canvasSize, options);
+    if (!layout)
+        return layout.error();
+    PrintPdfWriter writer(path, *layout);
+    for (qsizetype i = 0; i < layout->cardSlots().size(); ++i) {
+        if (std::optional<Error> error = writer.addCard(card))
+            return error;
+    }
+    return writer.finish();
 }
 
 // The card in every slot of the layout at its real size, turned where the layout turns it, with
@@ -482,11 +496,10 @@ void ExportVC::makePdf()
             << "The PDF was not written: no folder at" << m_services.documentsDir;
         return;
     }
-    const Result<QByteArray> written =
+    const std::optional<Error> failed =
         writeCardPdf(*m_exportView, m_printOptionsView->choice().options(), pdfPath());
-    if (!written) {
-        qCWarning(lcExportScreen).noquote()
-            << "The PDF was not written:" << written.error().message;
+    if (failed) {
+        qCWarning(lcExportScreen).noquote() << "The PDF was not written:" << failed->message;
         return;
     }
     m_services.shareSheet.present(this, ShareItem::file(pdfPath()));

@@ -1,6 +1,6 @@
 #include "print_pdf_writer.h"
 
-#include "editor/card_painter.h"
+#include "export/print_sheet_painter.h"
 #include "platform/system/output_file.h"
 
 #include <QPageSize>
@@ -21,7 +21,6 @@ namespace velloria {
 
 namespace {
 
-constexpr qreal MarkWidth = 0.25;
 
 // The writer measures pages in whole points; the sheet sits at the bottom of the rounded-up page
 // and the MediaBox set afterwards is exactly the sheet.
@@ -120,19 +119,7 @@ std::optional<Error> PrintPdfWriter::addCard(const Card &card)
             return Error{QStringLiteral("The PDF could not be written.")};
         }
     }
-    const PrintLayout::Slot &slot = places[place];
-    const qreal bleed = m_layout.bleedPoints();
-    painter.save();
-    // Art past the card's edge shows in its bleed but never on the next card.
-    painter.setClipRect(slot.trim.adjusted(-bleed, -bleed, bleed, bleed));
-    if (slot.rotated) {
-        painter.translate(slot.trim.topRight());
-        painter.rotate(90);
-    } else {
-        painter.translate(slot.trim.topLeft());
-    }
-    CardPainter::paintCard(painter, card, bleed);
-    painter.restore();
+    PrintSheetPainter::paintCard(painter, card, m_layout, places[place]);
     ++m_cards;
     return std::nullopt;
 }
@@ -141,16 +128,7 @@ void PrintPdfWriter::markSheet()
 {
     const int perSheet = int(m_layout.cardSlots().size());
     const int onSheet = m_cards - (sheetCount() - 1) * perSheet;
-    QPainter &painter = m_output->painter;
-    painter.save();
-    // Registration colour needs a separation colour space, which the PDF writer cannot paint:
-    // the marks are black.
-    QPen pen(Qt::black, MarkWidth);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    for (const QLineF &mark : m_layout.cropMarks(onSheet))
-        painter.drawLine(mark);
-    painter.restore();
+    PrintSheetPainter::paintCropMarks(m_output->painter, m_layout, onSheet);
 }
 
 std::optional<Error> PrintPdfWriter::finish()

@@ -1,8 +1,8 @@
 #include "export_vc.h"
 
-#include "editor/card_painter.h"
 #include "export/canvas_renderer.h"
 #include "export/print_pdf_writer.h"
+#include "export/print_sheet_painter.h"
 #include "export/screens/card_merger.h"
 #include "export/screens/export_collection_view_cell.h"
 #include "export/screens/export_image_view.h"
@@ -91,39 +91,6 @@ std::optional<Error> writeCardPdf(const Card &card, const PrintOptions &options,
             return error;
     }
     return writer.finish();
-}
-
-// The card in every slot of the layout at its real size, turned where the layout turns it, with
-// crop marks at the trim corners outside the bleed.
-void paintSheet(QPainter &painter, const Card &card, const PrintLayout &layout)
-{
-    const qreal bleed = layout.bleedPoints();
-    for (const PrintLayout::Slot &slot : layout.cardSlots()) {
-        painter.save();
-        painter.setClipRect(slot.trim);
-        painter.translate(slot.trim.center());
-        if (slot.rotated)
-            painter.rotate(90);
-        painter.translate(-card.canvasSize.width() / 2, -card.canvasSize.height() / 2);
-        CardPainter::paintCard(painter, card);
-        painter.restore();
-        if (!layout.options().cropMarks)
-            continue;
-        painter.save();
-        painter.setPen(QPen(Qt::black, 0.25));
-        const qreal length = 12;
-        for (const QPointF &corner : {slot.trim.topLeft(), slot.trim.topRight(),
-                                      slot.trim.bottomLeft(), slot.trim.bottomRight()}) {
-            const qreal outX = corner.x() < slot.trim.center().x() ? -1 : 1;
-            const qreal outY = corner.y() < slot.trim.center().y() ? -1 : 1;
-            const qreal gap = bleed + 2;
-            painter.drawLine(QPointF(corner.x() + outX * gap, corner.y()),
-                             QPointF(corner.x() + outX * (gap + length), corner.y()));
-            painter.drawLine(QPointF(corner.x(), corner.y() + outY * gap),
-                             QPointF(corner.x(), corner.y() + outY * (gap + length)));
-        }
-        painter.restore();
-    }
 }
 
 } // namespace
@@ -611,7 +578,7 @@ void ExportVC::printSheet()
     m_services.printController.printSheet(
         this, layout->sheetSize(),
         [card = *m_exportView, sheet = layout.value()](QPainter &painter) {
-            paintSheet(painter, card, sheet);
+            PrintSheetPainter::paintSheet(painter, card, sheet);
         });
 }
 

@@ -7,6 +7,9 @@
 
 #include <QCommandLineParser>
 
+#include <tuple>
+#include <utility>
+
 namespace velloria::cli {
 
 namespace {
@@ -17,7 +20,73 @@ std::optional<QString> optionValue(const QCommandLineParser &parser, const QStri
     return parser.isSet(name) ? std::optional<QString>(parser.value(name)) : std::nullopt;
 }
 
+const QString BleedOption = QStringLiteral("bleed");
+const QString CropMarksOption = QStringLiteral("crop-marks");
+const QString SheetOption = QStringLiteral("sheet");
+const QString PerSheetOption = QStringLiteral("per-sheet");
+
+// The sheet and whether it is turned; nothing for an unknown name.
+std::optional<std::pair<PrintOptions::Sheet, bool>> sheetNamed(const QString &name)
+{
+    static const QString Landscape = QStringLiteral("-landscape");
+    const bool landscape = name.endsWith(Landscape, Qt::CaseInsensitive);
+    const QString paper = landscape ? name.chopped(Landscape.size()) : name;
+    const struct {
+        QString name;
+        PrintOptions::Sheet sheet;
+    } sheets[] = {{QStringLiteral("a4"), PrintOptions::Sheet::A4},
+                  {QStringLiteral("letter"), PrintOptions::Sheet::Letter},
+                  {QStringLiteral("a5"), PrintOptions::Sheet::A5}};
+    for (const auto &known : sheets) {
+        if (paper.compare(known.name, Qt::CaseInsensitive) == 0)
+            return std::pair(known.sheet, landscape);
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void addPrintOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({{BleedOption, QString(), QStringLiteral("MM")},
+                       {CropMarksOption, QString()},
+                       {SheetOption, QString(), QStringLiteral("SHEET")},
+                       {PerSheetOption, QString(), QStringLiteral("N")}});
+}
+
+std::optional<PrintOptions> printOptions(const QCommandLineParser &parser, FormatType format)
+{
+    PrintOptions options;
+    const bool given = parser.isSet(BleedOption) || parser.isSet(CropMarksOption)
+                       || parser.isSet(SheetOption) || parser.isSet(PerSheetOption);
+    if (!given)
+        return options;
+    if (format != FormatType::PDF)
+        return std::nullopt;
+    if (parser.isSet(BleedOption)) {
+        bool number = false;
+        options.bleedMm = parser.value(BleedOption).toDouble(&number);
+        // Written this way round so that NaN is refused too.
+        if (!number || !(options.bleedMm >= 0 && options.bleedMm <= 5))
+            return std::nullopt;
+    }
+    options.cropMarks = parser.isSet(CropMarksOption);
+    if (parser.isSet(SheetOption)) {
+        const auto sheet = sheetNamed(parser.value(SheetOption));
+        if (!sheet)
+            return std::nullopt;
+        std::tie(options.sheet, options.landscape) = *sheet;
+    }
+    if (parser.isSet(PerSheetOption)) {
+        static const QStringList Counts{QStringLiteral("1"), QStringLiteral("2"),
+                                        QStringLiteral("4")};
+        const QString count = parser.value(PerSheetOption);
+        if (!Counts.contains(count))
+            return std::nullopt;
+        options.perSheet = count.toInt();
+    }
+    return options;
+}
 
 void addExportOptions(QCommandLineParser &parser)
 {

@@ -3,6 +3,7 @@
 #include "cli_command.h"
 #include "editor/card.h"
 #include "export/export_format.h"
+#include "export/print_layout.h"
 
 #include <QByteArray>
 
@@ -26,6 +27,16 @@ void addExportOptions(QCommandLineParser &parser);
 // The format, the quality (low when not given) and the output path the parser was given;
 // nothing when one of format and out is missing or empty, or a name is unknown: wrong usage.
 std::optional<ExportOptions> exportOptions(const QCommandLineParser &parser);
+
+// Adds "--bleed MM", "--crop-marks", "--sheet SHEET" and "--per-sheet N".
+void addPrintOptions(QCommandLineParser &parser);
+// How the PDF is made ready for printing: plain when no print option is given, else a bleed of 0
+// to 5 mm (0 when not given), crop marks when asked, a sheet ("a4", "letter", "a5", each
+// optionally "-landscape", any case; a card-sized page when not given) holding 1, 2 or 4 cards.
+// Nothing when a value is out of range or unknown, or when a print option comes with a format
+// other than PDF: wrong usage. Options equal to plain ones (just "--bleed 0") write the plain
+// PDF, whose page is the card and so already its trim and bleed, as the export screen does.
+std::optional<PrintOptions> printOptions(const QCommandLineParser &parser, FormatType format);
 
 // "jpg", "png", "pdf" (any case); nothing for another name.
 std::optional<FormatType> formatNamed(const QString &name);

@@ -14,7 +14,8 @@ namespace {
 
 const QString Usage = QStringLiteral(
     "merge (--card FILE.velloria | --template CATNAME N) --guests FILE.csv --format pdf|png|jpg "
-    "[--quality low|medium|high] --out FILE.pdf|DIR");
+    "[--quality low|medium|high] [--bleed MM] [--crop-marks] [--sheet a4|letter|a5[-landscape]] "
+    "[--per-sheet 1|2|4] --out FILE.pdf|DIR");
 
 // The card named by exactly one of --card and --template (whose number is the one positional
 // argument).
@@ -48,13 +49,16 @@ int runMerge(CliContext &context)
 {
     QCommandLineParser parser;
     addExportOptions(parser);
+    addPrintOptions(parser);
     parser.addOptions({{QStringLiteral("template"), QString(), QStringLiteral("CATNAME")},
                        {QStringLiteral("guests"), QString(), QStringLiteral("FILE")}});
     if (!parseOptions(parser, context, Usage))
         return WrongUsage;
     const std::optional<ExportOptions> options = exportOptions(parser);
+    const std::optional<PrintOptions> print =
+        options ? printOptions(parser, options->format) : std::nullopt;
     const QString guestsPath = parser.value(QStringLiteral("guests"));
-    if (!options || guestsPath.isEmpty())
+    if (!print || guestsPath.isEmpty())
         return wrongUsage(context, Usage);
     int exitCode = Success;
     const std::optional<Card> card = mergedCard(parser, context, exitCode);
@@ -68,7 +72,7 @@ int runMerge(CliContext &context)
         return failed(context, cards.error());
     const Result<MergeWriter::Outcome> outcome =
         options->format == FormatType::PDF
-            ? MergeWriter::writePdf(*cards, options->out)
+            ? MergeWriter::writePdf(*cards, options->out, {}, *print)
             : MergeWriter::writeImages(*cards, options->format, options->quality, options->out);
     if (!outcome)
         return failed(context, outcome.error());
@@ -91,8 +95,10 @@ CliCommand mergeCommand()
 {
     return {QStringLiteral("merge"),
             QStringLiteral("merge --card FILE|--template CATNAME N --guests FILE.csv"
-                           " --format pdf|png|jpg [--quality Q] --out FILE.pdf|DIR\n"
-                           "                        one card a guest, as one PDF or pictures"),
+                           " --format pdf|png|jpg [--quality Q] [--bleed MM] [--crop-marks]"
+                           " [--sheet SHEET] [--per-sheet N] --out FILE.pdf|DIR\n"
+                           "                        one card a guest, as one PDF (print sheets on"
+                           " request) or pictures"),
             runMerge};
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/canvas_renderer.h"
 #include "export/pdf_card_writer.h"
+#include "export/print_pdf_writer.h"
 #include "platform/system/unique_file.h"
 
 #include <QDir>
@@ -103,15 +104,46 @@ bool reordersText(QChar character)
     }
 }
 
+// The guests' cards on print sheets. The writer paints into a temporary file and writes the
+// target only when it finishes, so a cancelled or failed run leaves the target as it was.
+Result<MergeWriter::Outcome> writePrintSheets(const GuestCards &cards, const QString &path,
+                                              const PrintLayout &layout,
+                                              const MergeWriter::Progress &progress)
+{
+    MergeWriter::Outcome outcome;
+    PrintPdfWriter sheets(path, layout);
+    const auto make = [&cards](qsizetype row) { return cards.cardFor(row); };
+    const auto take = [&](qsizetype row, GuestCard card) -> std::optional<Error> {
+        outcome.overfull.append(overfullOf(row, card.overfullElements));
+        return sheets.addCard(card.card);
+    };
+    std::optional<Error> failure =
+        inRowOrder<GuestCard>(cards.count(), make, take, [](const GuestCard &) {}, progress);
+    if (!failure)
+        failure = sheets.finish();
+    if (failure)
+        return *failure;
+    outcome.files.append(path);
+    outcome.pages = sheets.sheetCount();
+    return outcome;
+}
+
 } // namespace
 
 Result<MergeWriter::Outcome> MergeWriter::writePdf(const GuestCards &cards, const QString &path,
-                                                   const Progress &progress)
+                                                   const Progress &progress,
+                                                   const PrintOptions &print)
 {
     if (cards.count() == 0)
         return Error{QStringLiteral("The guest list has no guests.")};
     if (std::optional<Error> refused = refusedTarget(path))
         return *refused;
+    if (!print.isPlain()) {
+        const Result<PrintLayout> layout = PrintLayout::make(cards.card().canvasSize, print);
+        if (!layout)
+            return layout.error();
+        return writePrintSheets(cards, path, *layout, progress);
+    }
     // Discarded unless committed, so a cancelled or failed run leaves the target as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/export_format.h"
+#include "export/print_layout.h"
 #include "merge/guest_cards.h"
 #include "platform/system/result.h"
 
@@ -13,7 +14,8 @@
 namespace velloria {
 
 // Writes every guest's card: one multi-page PDF (a card a page, each page exactly the card's
-// size), or a folder of PNG or JPG files named `NNN-<guest>.<suffix>`. Cards are made and
+// size) or, with print options, the guests' cards filling print sheets in guest order, or a
+// folder of PNG or JPG files named `NNN-<guest>.<suffix>`. Cards are made and
 // rendered on all cores and written as they are done, so memory does not grow with the number of
 // guests. A cancelled or failed run leaves no half-written file behind: the PDF is written to a
 // temporary file renamed into place at the end, and pictures already written are removed.
@@ -34,8 +36,11 @@ public:
         QList<Overfull> overfull;
     };
 
+    // With print options, pages counts sheets; options a sheet cannot hold are refused with
+    // PrintLayout::make's message before anything is written.
     static Result<Outcome> writePdf(const GuestCards &cards, const QString &path,
-                                    const Progress &progress = {});
+                                    const Progress &progress = {},
+                                    const PrintOptions &print = {});
     static Result<Outcome> writeImages(const GuestCards &cards, FormatType format,
                                        QualityType quality, const QString &folder,
                                        const Progress &progress = {});

@@ -2,7 +2,9 @@
 // measured in the same run: painting the card into an image without encoding, and compressing the
 // PNG encoder's own filtered rows with its own compressor at its own level (and, for reference,
 // with zlib at level 3). Goals: PNG (BM_RenderPng) within 1.5x of BM_PaintThenCompress, JPEG under
-// 30 ms, PDF under 50 ms. Then whole processes side by side: `velloria-cli render --format png`
+// 30 ms, PDF under 50 ms; the print-ready PDF of the same card (3 mm bleed, crop marks, a
+// card-sized page, written to a file as the export writes it) within 1.5x of the plain PDF, the
+// ratio printed at the end. Then whole processes side by side: `velloria-cli render --format png`
 // against rsvg-convert drawing the same card, written as SVG by the same painting code, to the
 // same pixel size; goal at most 0.8x. Rows that write something give its size as the counter
 // bytes; process rows give the children's CPU time as child_cpu_ms. Fails when the shipped
@@ -13,6 +15,7 @@
 #include "editor/template_resource.h"
 #include "export/canvas_renderer.h"
 #include "export/png_encoder.h"
+#include "export/print_pdf_writer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,7 +30,10 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
 
 using namespace velloria;
 
@@ -156,12 +162,58 @@ void BM_RenderJpeg(benchmark::State &state)
     state.counters["bytes"] = double(bytes);
 }
 
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Mean seconds of one iteration of each PDF row in its last run, for the ratio printed at the end.
+std::map<std::string, double> &pdfSeconds()
+{
+    static std::map<std::string, double> value;
+    return value;
+}
+
+template <typename Work>
+void timePdf(benchmark::State &state, const char *name, const Work &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (!work()) {
+            state.SkipWithError(name);
+            return;
+        }
+    }
+    pdfSeconds()[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                             .count()
+                         / double(state.iterations());
+}
+
 void BM_RenderPdf(benchmark::State &state)
 {
     qint64 bytes = 0;
-    for (auto _ : state)
+    timePdf(state, "plain", [&] {
         bytes = CanvasRenderer::renderPdf(largest().card).value().size();
+        return true;
+    });
     state.counters["bytes"] = double(bytes);
+}
+
+void BM_PrintReadyPdf(benchmark::State &state)
+{
+    const Card &card = largest().card;
+    const Result<PrintLayout> layout = PrintLayout::make(card.canvasSize, PrintOptions::printReady());
+    if (!layout.ok()) {
+        state.SkipWithError(qPrintable(layout.error().message));
+        return;
+    }
+    const QString path = workDir().filePath(QStringLiteral("print-ready.pdf"));
+    timePdf(state, "print_ready", [&] {
+        PrintPdfWriter writer(path, *layout);
+        return !writer.addCard(card) && !writer.finish();
+    });
+    state.counters["bytes"] = double(QFileInfo(path).size());
 }
 
 // For orientation: Qt's PNG writer at its default settings on the same image.
@@ -205,12 +257,6 @@ void runProcesses(benchmark::State &state, const QString &program, const QString
     state.counters["bytes"] = double(QFileInfo(output).size());
 }
 
-QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 void BM_CliRenderPngProcess(benchmark::State &state)
 {
     const Largest &card = largest();
@@ -251,6 +297,7 @@ BENCHMARK(BM_RenderPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zlib3Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderJpeg)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintReadyPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtDefaultPngEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliRenderPngProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RsvgConvertProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -269,5 +316,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const std::map<std::string, double> &pdf = pdfSeconds();
+    if (pdf.count("plain") && pdf.count("print_ready")) {
+        std::fprintf(stderr, "print-ready PDF / plain PDF: %.2fx (goal <= 1.5x)\n",
+                     pdf.at("print_ready") / pdf.at("plain"));
+    }
     return 0;
 }

@@ -19,6 +19,7 @@ namespace {
 // 216 dpi is 3 pixels per point, the scale of the image export.
 constexpr int Dpi = 216;
 
+using test::differingShare;
 using test::runTool;
 using test::Tool;
 
@@ -39,14 +40,9 @@ Page readBack(const QByteArray &pdf)
     const Tool info = runTool(QStringLiteral("pdfinfo"), {path});
     if (!info.ok)
         return {{}, {}, info.error};
-    const QString stem = dir.filePath(QStringLiteral("page"));
-    const Tool raster = runTool(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
-                                 QStringLiteral("-singlefile"), path, stem});
-    if (!raster.ok)
-        return {{}, {}, raster.error};
-    return {QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32), info.output,
-            {}};
+    QString error;
+    const QImage image = test::rasterPage(path, Dpi, &error);
+    return {image, info.output, error};
 }
 
 // The image export as it looks on white paper.
@@ -57,25 +53,6 @@ QImage onWhite(const QImage &image)
     QPainter painter(&out);
     painter.drawImage(0, 0, image);
     return out;
-}
-
-// The share of pixels where some channel differs by more than 10 %, over the area both cover.
-double differingShare(const QImage &a, const QImage &b)
-{
-    const int width = qMin(a.width(), b.width());
-    const int height = qMin(a.height(), b.height());
-    qint64 differing = 0;
-    for (int y = 0; y < height; ++y) {
-        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int delta = qMax(qAbs(qRed(rowA[x]) - qRed(rowB[x])),
-                                   qMax(qAbs(qGreen(rowA[x]) - qGreen(rowB[x])),
-                                        qAbs(qBlue(rowA[x]) - qBlue(rowB[x]))));
-            differing += delta > 255 / 10 ? 1 : 0;
-        }
-    }
-    return double(differing) / (qint64(width) * height);
 }
 
 TEST(PdfRasterTest, PageIsTheExactCanvasAndTheCardReachesEveryEdge)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace velloria::test {
 
@@ -55,6 +57,46 @@ inline QString pdfPageText(const QString &path, int page)
                    {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                     QString::number(page), path, QStringLiteral("-")})
         .output;
+}
+
+// The first page of the PDF at path drawn by pdftoppm at dpi, as RGB32; null when it cannot be.
+inline QImage rasterPage(const QString &path, int dpi, QString *error = nullptr)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    const Tool raster = runTool(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"), path, stem});
+    if (!raster.ok) {
+        if (error)
+            *error = raster.error;
+        return {};
+    }
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of pixels where some channel differs by more than 10 %, over the area both cover:
+// two drawings of one card differ in a few per cent at most, on anti-aliased edges.
+inline double differingShare(const QImage &a, const QImage &b)
+{
+    const int width = qMin(a.width(), b.width());
+    const int height = qMin(a.height(), b.height());
+    if (width <= 0 || height <= 0)
+        return 1;
+    const QImage rgbA = a.convertToFormat(QImage::Format_RGB32);
+    const QImage rgbB = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(rgbA.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const QRgb *>(rgbB.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int delta = qMax(qAbs(qRed(rowA[x]) - qRed(rowB[x])),
+                                   qMax(qAbs(qGreen(rowA[x]) - qGreen(rowB[x])),
+                                        qAbs(qBlue(rowA[x]) - qBlue(rowB[x]))));
+            differing += delta > 255 / 10 ? 1 : 0;
+        }
+    }
+    return double(differing) / (qint64(width) * height);
 }
 
 } // namespace velloria::test

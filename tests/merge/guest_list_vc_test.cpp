@@ -1,6 +1,8 @@
 #include "merge/screens/guest_list_vc.h"
 
 #include "card_fixtures.h"
+#include "export/screens/print_choice.h"
+#include "pdf_tools.h"
 #include "platform/screens/navigation_bar.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/window.h"
@@ -237,6 +239,26 @@ TEST_F(GuestListVCTest, SaveAsPdfWritesAPageAGuestWithProgress)
     EXPECT_EQ(alerts.last().title, u"Saved");
     EXPECT_EQ(alerts.last().message, path);
     EXPECT_TRUE(vc->savePdfButton()->isEnabled());
+}
+
+// The export screen's print-ready choice is the guest list's too: five guests two to an A4
+// sheet are three sheets.
+TEST_F(GuestListVCTest, SaveAsPdfFillsThePrintReadySheets)
+{
+    PrintChoice choice;
+    choice.printReady = true;
+    choice.sheet = PrintOptions::Sheet::A4;
+    choice.perSheet = 2;
+    choice.save(defaults);
+    ASSERT_NO_FATAL_FAILURE(choose(FiveGuests.toUtf8()));
+    vc->savePdfButton()->click();
+    const QString path = dir.filePath(u"sheets.pdf"_s);
+    ASSERT_TRUE(files.choose(path));
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(pdfPages(path), 3);
+    const QList<QSizeF> sizes = test::pdfPageSizes(path);
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_NEAR(sizes.first().width(), 595.28, 0.01);
 }
 
 TEST_F(GuestListVCTest, SaveAsPicturesWritesTheChosenFormat)

@@ -1,6 +1,7 @@
 #include "guest_list_vc.h"
 
 #include "export/canvas_renderer.h"
+#include "export/screens/print_choice.h"
 #include "merge/guest_list.h"
 #include "merge/screens/merge_job.h"
 #include "platform/screens/navigation_controller.h"
@@ -422,8 +423,10 @@ void GuestListVC::savePdf()
             if (!self || !self->m_cards)
                 return;
             const std::shared_ptr<const GuestCards> cards = self->m_cards;
-            self->startSave([cards, path](const MergeWriter::Progress &progress) {
-                return MergeWriter::writePdf(*cards, path, progress);
+            // The export screen's print-ready choice holds here too: guests fill its sheets.
+            const PrintOptions print = PrintChoice::load(self->m_services.defaults).options();
+            self->startSave([cards, path, print](const MergeWriter::Progress &progress) {
+                return MergeWriter::writePdf(*cards, path, progress, print);
             });
         });
 }

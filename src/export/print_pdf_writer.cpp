@@ -1,9 +1,9 @@
 #include "print_pdf_writer.h"
 
+#include "export/pdf_pages.h"
 #include "export/print_sheet_painter.h"
 #include "platform/system/output_file.h"
 
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
@@ -14,20 +14,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <cmath>
 #include <exception>
 
 namespace velloria {
 
 namespace {
-
-
-// The writer measures pages in whole points; the sheet sits at the bottom of the rounded-up page
-// and the MediaBox set afterwards is exactly the sheet.
-QSizeF wholePoints(const QSizeF &size)
-{
-    return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
-}
 
 // What the PDF library writes goes on to the target file as it comes.
 class OutputPipeline : public Pipeline {
@@ -89,7 +80,6 @@ std::optional<Error> PrintPdfWriter::addCard(const Card &card)
         return Error{QStringLiteral("The card has no size.")};
     QPainter &painter = m_output->painter;
     const QSizeF sheet = m_layout.sheetSize();
-    const QSizeF whole = wholePoints(sheet);
     const int place = m_cards % int(places.size());
     if (m_cards == 0) {
         if (!m_output->pages.open()) {
@@ -98,20 +88,11 @@ std::optional<Error> PrintPdfWriter::addCard(const Card &card)
         }
         m_output->writer = std::make_unique<QPdfWriter>(&m_output->pages);
         QPdfWriter &writer = *m_output->writer;
-        writer.setCreator(QStringLiteral("Velloria"));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(QPageSize(whole, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        if (!painter.begin(&writer)) {
+        if (!PdfPages::begin(writer, painter, sheet)) {
             m_failed = true;
             return Error{QStringLiteral("The PDF could not be started.")};
         }
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                               | QPainter::SmoothPixmapTransform);
-        // Points onto the writer's fine device units: what must be drawn as a bitmap gets the
-        // writer's resolution instead of 72 dpi.
-        const qreal unitsPerPoint = writer.resolution() / 72.0;
-        painter.scale(unitsPerPoint, unitsPerPoint);
-        painter.translate(0, whole.height() - sheet.height());
+        PdfPages::placeExactPage(writer, painter, sheet);
     } else if (place == 0) {
         markSheet();
         if (!m_output->writer->newPage()) {

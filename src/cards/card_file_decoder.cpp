@@ -414,15 +414,15 @@ bool CardFileDecoder::element(const JsonValue &value, const QString &subject, Ca
     if (font->kind() != JsonValue::Kind::Object)
         return f.invalid("font"_k);
     const Fields fontFields(*font, subject, m_error);
-    FontSpec spec;
+    FontSpec face;
     const JsonValue *fontName = font->find("name"_k);
     const JsonValue *fontSize = font->find("size"_k);
     if (!fontName || fontName->kind() != JsonValue::Kind::String || !fontSize)
         return f.invalid("font"_k);
-    spec.name = fontName->toString();
-    if (!fontFields.number(*fontSize, "font"_k, MaxFontSize, true, spec.pointSize))
+    face.name = fontName->toString();
+    if (!fontFields.number(*fontSize, "font"_k, MaxFontSize, true, face.pointSize))
         return false;
-    out.font = spec;
+    out.font = face;
     if (!f.color("color"_k, out.textColor))
         return false;
     const JsonValue *alignment = f.optional("alignment"_k);

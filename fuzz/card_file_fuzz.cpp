@@ -2,22 +2,15 @@
 // relies on (bounded elements, ids it can hand out after, finite geometry), and must come back
 // unchanged through the encoder: what is saved again is what was opened.
 #include "cards/card_file.h"
+#include "fuzz_support.h"
 
-#include <QGuiApplication>
-
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
 using namespace velloria;
-
-bool isFinite(const QRectF &rect)
-{
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-           && std::isfinite(rect.height());
-}
+using velloria::fuzz::isFinite;
 
 void check(const CardDocument &document)
 {
@@ -36,14 +29,9 @@ void check(const CardDocument &document)
 
 } // namespace
 
-// Decoding pictures needs a GUI application's image plugins; the offscreen platform needs no
-// display. Qt's console lines about damaged pictures would drown libFuzzer's own output.
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static QGuiApplication app(argc, *argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    velloria::fuzz::startQuietGuiApplication(*argv);
     return 0;
 }
 

@@ -4,8 +4,7 @@
 #include "editor/parse_decimal.h"
 #include "editor/template_card_builder.h"
 #include "editor/template_document_decoder.h"
-
-#include <QGuiApplication>
+#include "fuzz_support.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,6 +13,7 @@
 namespace {
 
 using namespace velloria;
+using velloria::fuzz::isFinite;
 using namespace velloria::templatedoc;
 
 void readNumber(const Text &text)
@@ -33,12 +33,6 @@ void readRect(const std::optional<Rect> &rect)
         readNumber(*text);
 }
 
-bool isFinite(const QRectF &rect)
-{
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-           && std::isfinite(rect.height());
-}
-
 // The builder may skip what it cannot read, but what it places must be drawable: finite frames,
 // and fitted sizes that are finite and never negative.
 void buildCard(const LogoClass &root)
@@ -55,14 +49,9 @@ void buildCard(const LogoClass &root)
 
 } // namespace
 
-// Fonts and text layout need a GUI application; the offscreen platform needs no display. Qt's
-// console lines about skipped elements would drown libFuzzer's own output.
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static QGuiApplication app(argc, *argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    velloria::fuzz::startQuietGuiApplication(*argv);
     return 0;
 }
 

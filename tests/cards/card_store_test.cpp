@@ -3,6 +3,7 @@
 #include "card_fixtures.h"
 #include "cards/card_file.h"
 #include "platform/system/clock.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@ using namespace velloria;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using test::writeFile;
 
 QDateTime utc(const char *text)
 {
@@ -54,13 +57,6 @@ QStringList idsOf(const QList<CardEntry> &entries)
     for (const CardEntry &entry : entries)
         ids.append(entry.id);
     return ids;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A cards folder in a temp dir holding three cards saved out of order.

@@ -5,6 +5,7 @@
 #include "export/canvas_renderer.h"
 #include "platform/system/paths.h"
 #include "test_images.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@ using namespace Qt::StringLiterals;
 using velloria::test::CliRun;
 
 namespace {
+
+using test::writeFile;
 
 CliRun cli(const QStringList &arguments, const QString &home = {})
 {
@@ -37,13 +40,6 @@ CardDocument document(const QString &id, const QString &title, const QString &mo
     card.origin = origin;
     card.card = test::captionCard(title, Qt::darkBlue);
     return card;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 TEST(CardsCommand, ListsTheKeptCardsNewestFirst)

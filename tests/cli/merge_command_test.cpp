@@ -2,6 +2,7 @@
 #include "cards/card_file.h"
 #include "cli_run.h"
 #include "pdf_tools.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +16,11 @@ using velloria::test::CliRun;
 
 namespace {
 
+using test::writeFile;
+
 CliRun cli(const QStringList &arguments)
 {
     return test::runCli(QStringLiteral(VELLORIA_CLI_PATH), arguments);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A card file whose one text is the guest's name, and a guest list beside it.

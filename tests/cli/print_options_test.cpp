@@ -3,6 +3,8 @@
 #include "cli_run.h"
 #include "export/print_layout.h"
 #include "pdf_tools.h"
+#include "test_files.h"
+#include "print_options.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,18 +19,13 @@ using velloria::test::CliRun;
 
 namespace {
 
+using test::writeFile;
+
 const QSizeF CardSize(375, 530.25);
 
 CliRun cli(const QStringList &arguments)
 {
     return test::runCli(QStringLiteral(VELLORIA_CLI_PATH), arguments);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A card file whose one text is the guest's name, a five-guest list beside it, and the
@@ -63,35 +60,10 @@ struct PrintFiles {
     }
 };
 
-PrintOptions with(PrintOptions::Sheet sheet, bool landscape, int perSheet, double bleedMm,
-                  bool cropMarks)
-{
-    PrintOptions options;
-    options.sheet = sheet;
-    options.landscape = landscape;
-    options.perSheet = perSheet;
-    options.bleedMm = bleedMm;
-    options.cropMarks = cropMarks;
-    return options;
-}
-
-// The box of a one-page file as pdfinfo -box prints it: left, bottom, right, top in points.
-QList<double> pageBox(const QString &info, const QString &name)
-{
-    const QRegularExpression line(u"^%1: +([-\\d.]+) +([-\\d.]+) +([-\\d.]+) +([-\\d.]+)"_s
-                                      .arg(name),
-                                  QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = line.match(info);
-    if (!match.hasMatch())
-        return {};
-    return {match.captured(1).toDouble(), match.captured(2).toDouble(),
-            match.captured(3).toDouble(), match.captured(4).toDouble()};
-}
-
 void expectBox(const QString &info, const QString &name, const QRectF &rect, qreal sheetHeight)
 {
     SCOPED_TRACE(name.toStdString());
-    const QList<double> actual = pageBox(info, name);
+    const QList<double> actual = test::pdfBox(info, name);
     ASSERT_EQ(actual.size(), 4) << info.toStdString();
     const QList<double> expected{rect.left(), sheetHeight - rect.bottom(), rect.right(),
                                  sheetHeight - rect.top()};
@@ -109,15 +81,15 @@ TEST(PrintCli, RenderWritesThePrintReadySheet)
         PrintOptions options;
         QSizeF sheet; // in points, as the paper's own size
     } cases[] = {
-        {{u"--bleed"_s, u"3"_s}, with(Sheet::Card, false, 1, 3, false),
+        {{u"--bleed"_s, u"3"_s}, test::printOptions(Sheet::Card, 1, 3, false, false),
          CardSize.grownBy({8.504, 8.504, 8.504, 8.504})},
-        {{u"--crop-marks"_s}, with(Sheet::Card, false, 1, 0, true),
+        {{u"--crop-marks"_s}, test::printOptions(Sheet::Card, 1, 0, true, false),
          CardSize.grownBy({22.677, 22.677, 22.677, 22.677})},
         {{u"--bleed"_s, u"2.5"_s, u"--crop-marks"_s, u"--sheet"_s, u"a4"_s, u"--per-sheet"_s, u"2"_s},
-         with(Sheet::A4, false, 2, 2.5, true), QSizeF(595.276, 841.89)},
+         test::printOptions(Sheet::A4, 2, 2.5, true, false), QSizeF(595.276, 841.89)},
         {{u"--sheet"_s, u"Letter-Landscape"_s, u"--per-sheet"_s, u"2"_s},
-         with(Sheet::Letter, true, 2, 0, false), QSizeF(792, 612)},
-        {{u"--sheet"_s, u"a5"_s, u"--bleed"_s, u"5"_s}, with(Sheet::A5, false, 1, 5, false),
+         test::printOptions(Sheet::Letter, 2, 0, false, true), QSizeF(792, 612)},
+        {{u"--sheet"_s, u"a5"_s, u"--bleed"_s, u"5"_s}, test::printOptions(Sheet::A5, 1, 5, false, false),
          QSizeF(419.528, 595.276)},
     };
     for (const auto &c : cases) {

@@ -151,15 +151,8 @@ TEST_F(ExportPrintOptionsTest, FourCardsOnAnA5AreRefusedAndNothingIsMadeUntilFix
     // What Save wrote is the print-ready sheet: the card's trim and its 3 mm bleed, on A4.
     const test::Tool info = test::runTool(u"pdfinfo"_s, {u"-box"_s, vc->pdfPath()});
     const auto boxSize = [&](const QString &name) {
-        for (const QString &line : info.output.split(u'\n')) {
-            if (!line.startsWith(name + u':'))
-                continue;
-            const QStringList v = line.mid(name.size() + 1).simplified().split(u' ');
-            return v.size() == 4 ? QSizeF(v[2].toDouble() - v[0].toDouble(),
-                                          v[3].toDouble() - v[1].toDouble())
-                                 : QSizeF();
-        }
-        return QSizeF();
+        const QList<double> edges = test::pdfBox(info.output, name);
+        return edges.size() == 4 ? QSizeF(edges[2] - edges[0], edges[3] - edges[1]) : QSizeF();
     };
     const qreal bleed = 3 * 72 / 25.4;
     const QSizeF trim = boxSize(u"TrimBox"_s);

@@ -1,4 +1,5 @@
 #include "export/print_layout.h"
+#include "print_options.h"
 
 #include <cmath>
 #include <limits>
@@ -12,17 +13,7 @@ const QSizeF CardSize(375, 530.25);
 constexpr qreal Mm = 72.0 / 25.4;
 constexpr qreal MarkRoom = 8 * Mm;
 
-PrintOptions options(PrintOptions::Sheet sheet, int perSheet, double bleedMm = 0,
-                     bool cropMarks = false, bool landscape = false)
-{
-    PrintOptions result;
-    result.sheet = sheet;
-    result.perSheet = perSheet;
-    result.bleedMm = bleedMm;
-    result.cropMarks = cropMarks;
-    result.landscape = landscape;
-    return result;
-}
+using test::printOptions;
 
 void expectNear(const QRectF &actual, const QRectF &expected)
 {
@@ -50,21 +41,21 @@ TEST(PrintLayoutTest, PlacesCardsOnTheSheet)
         {"print-ready card page", PrintOptions::printReady(),
          CardSize.grownBy({b3 + MarkRoom, b3 + MarkRoom, b3 + MarkRoom, b3 + MarkRoom}),
          {QRectF(QPointF(b3 + MarkRoom, b3 + MarkRoom), CardSize)}, false},
-        {"A4 1-up centred", options(Sheet::A4, 1), {595.276, 841.89},
+        {"A4 1-up centred", printOptions(Sheet::A4, 1), {595.276, 841.89},
          {QRectF(QPointF(110.138, 155.82), CardSize)}, false},
-        {"A4 2-up turned and stacked", options(Sheet::A4, 2), {595.276, 841.89},
+        {"A4 2-up turned and stacked", printOptions(Sheet::A4, 2), {595.276, 841.89},
          {QRectF(32.513, 45.945, 530.25, 375), QRectF(32.513, 420.945, 530.25, 375)}, true},
-        {"A4 landscape 2-up side by side", options(Sheet::A4, 2, 0, false, true), {841.89, 595.276},
+        {"A4 landscape 2-up side by side", printOptions(Sheet::A4, 2, 0, false, true), {841.89, 595.276},
          {QRectF(QPointF(45.945, 32.513), CardSize), QRectF(QPointF(420.945, 32.513), CardSize)},
          false},
         // 592.6 of 595.3 points wide: the cards' bleeds touch, the marks just fit.
-        {"A4 2-up with bleed and marks", options(Sheet::A4, 2, 3, true), {595.276, 841.89},
+        {"A4 2-up with bleed and marks", printOptions(Sheet::A4, 2, 3, true), {595.276, 841.89},
          {QRectF((595.276 - 530.25) / 2, (841.89 - 750) / 2 - b3, 530.25, 375),
           QRectF((595.276 - 530.25) / 2, (841.89 - 750) / 2 + 375 + b3, 530.25, 375)},
          true},
-        {"Letter 2-up turned", options(Sheet::Letter, 2), {612, 792},
+        {"Letter 2-up turned", printOptions(Sheet::Letter, 2), {612, 792},
          {QRectF(40.875, 21, 530.25, 375), QRectF(40.875, 396, 530.25, 375)}, true},
-        {"A5 1-up", options(Sheet::A5, 1), {419.528, 595.276},
+        {"A5 1-up", printOptions(Sheet::A5, 1), {419.528, 595.276},
          {QRectF(QPointF(22.264, 32.513), CardSize)}, false},
     };
     for (const Case &c : cases) {
@@ -89,18 +80,18 @@ TEST(PrintLayoutTest, RefusesWhatDoesNotFitNamingTheMostThatDoes)
         PrintOptions options;
         const char *message;
     } cases[] = {
-        {options(Sheet::A5, 4), "4 cards do not fit on an A5 sheet; at most 1 does."},
-        {options(Sheet::A4, 4, 0, false, true), "4 cards do not fit on an A4 sheet; at most 2 do."},
-        {options(Sheet::A4, 2, 5, true), "2 cards do not fit on an A4 sheet; at most 1 does."},
-        {options(Sheet::Letter, 2, 3, true), "2 cards do not fit on a Letter sheet; at most 1 does."},
-        {options(Sheet::Card, 2), "2 cards do not fit on a card-sized page; at most 1 does."},
-        {options(Sheet::A5, 1, 3, true),
+        {printOptions(Sheet::A5, 4), "4 cards do not fit on an A5 sheet; at most 1 does."},
+        {printOptions(Sheet::A4, 4, 0, false, true), "4 cards do not fit on an A4 sheet; at most 2 do."},
+        {printOptions(Sheet::A4, 2, 5, true), "2 cards do not fit on an A4 sheet; at most 1 does."},
+        {printOptions(Sheet::Letter, 2, 3, true), "2 cards do not fit on a Letter sheet; at most 1 does."},
+        {printOptions(Sheet::Card, 2), "2 cards do not fit on a card-sized page; at most 1 does."},
+        {printOptions(Sheet::A5, 1, 3, true),
          "A card does not fit on an A5 sheet with its bleed and crop marks."},
-        {options(Sheet::A4, 3), "Cards per sheet must be 1, 2 or 4."},
-        {options(Sheet::Card, 0), "Cards per sheet must be 1, 2 or 4."},
-        {options(Sheet::Card, 1, 5.5), "The bleed must be 0 to 5 mm."},
-        {options(Sheet::Card, 1, -1), "The bleed must be 0 to 5 mm."},
-        {options(Sheet::Card, 1, std::numeric_limits<double>::quiet_NaN()),
+        {printOptions(Sheet::A4, 3), "Cards per sheet must be 1, 2 or 4."},
+        {printOptions(Sheet::Card, 0), "Cards per sheet must be 1, 2 or 4."},
+        {printOptions(Sheet::Card, 1, 5.5), "The bleed must be 0 to 5 mm."},
+        {printOptions(Sheet::Card, 1, -1), "The bleed must be 0 to 5 mm."},
+        {printOptions(Sheet::Card, 1, std::numeric_limits<double>::quiet_NaN()),
          "The bleed must be 0 to 5 mm."},
     };
     for (const auto &c : cases) {
@@ -121,7 +112,7 @@ TEST(PrintLayoutTest, EveryLayoutKeepsBleedAndMarksOnTheSheet)
             for (const int perSheet : {1, 2, 4})
                 for (const double bleedMm : {0.0, 3.0, 5.0})
                     for (const bool marks : {false, true}) {
-                        const PrintOptions asked = options(sheet, perSheet, bleedMm, marks, landscape);
+                        const PrintOptions asked = printOptions(sheet, perSheet, bleedMm, marks, landscape);
                         SCOPED_TRACE(testing::Message() << int(sheet) << landscape << perSheet
                                                         << bleedMm << marks);
                         const Result<PrintLayout> layout = PrintLayout::make(CardSize, asked);

@@ -6,6 +6,7 @@
 
 #include "card_fixtures.h"
 #include "pdf_tools.h"
+#include "print_options.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,6 @@ using test::Tool;
 
 const QSizeF CardSize(375, 530.25);
 constexpr qreal Mm = 72.0 / 25.4;
-
-// One page's box as pdfinfo reads it: left, bottom, right, top in points.
-QList<double> pageBox(const QString &info, int page, const QString &name)
-{
-    const QRegularExpression line(
-        QStringLiteral("^Page +%1 %2: +([-\\d.]+) +([-\\d.]+) +([-\\d.]+) +([-\\d.]+)")
-            .arg(page)
-            .arg(name),
-        QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = line.match(info);
-    if (!match.hasMatch())
-        return {};
-    return {match.captured(1).toDouble(), match.captured(2).toDouble(),
-            match.captured(3).toDouble(), match.captured(4).toDouble()};
-}
 
 QString written(const QString &path, const PrintOptions &options, int cards,
                 const QColor &background = Qt::white)
@@ -64,15 +50,6 @@ void expectBox(const QList<double> &actual, const QRectF &sheetRect, qreal sheet
 TEST(PrintPdfWriterTest, PagesCarryTheirSheetTrimAndBleedBoxes)
 {
     using Sheet = PrintOptions::Sheet;
-    const auto with = [](Sheet sheet, int perSheet, double bleedMm, bool marks, bool landscape) {
-        PrintOptions options;
-        options.sheet = sheet;
-        options.perSheet = perSheet;
-        options.bleedMm = bleedMm;
-        options.cropMarks = marks;
-        options.landscape = landscape;
-        return options;
-    };
     const struct {
         const char *name;
         PrintOptions options;
@@ -80,10 +57,10 @@ TEST(PrintPdfWriterTest, PagesCarryTheirSheetTrimAndBleedBoxes)
         int pages;
     } cases[] = {
         {"print-ready card", PrintOptions::printReady(), 1, 1},
-        {"bleed only, two cards", with(Sheet::Card, 1, 5, false, false), 2, 2},
-        {"A4 2-up, five guests", with(Sheet::A4, 2, 3, true, false), 5, 3},
-        {"A4 landscape 2-up", with(Sheet::A4, 2, 0, true, true), 2, 1},
-        {"Letter 1-up", with(Sheet::Letter, 1, 3, true, false), 1, 1},
+        {"bleed only, two cards", test::printOptions(Sheet::Card, 1, 5, false, false), 2, 2},
+        {"A4 2-up, five guests", test::printOptions(Sheet::A4, 2, 3, true, false), 5, 3},
+        {"A4 landscape 2-up", test::printOptions(Sheet::A4, 2, 0, true, true), 2, 1},
+        {"Letter 1-up", test::printOptions(Sheet::Letter, 1, 3, true, false), 1, 1},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
@@ -106,10 +83,10 @@ TEST(PrintPdfWriterTest, PagesCarryTheirSheetTrimAndBleedBoxes)
             const int onSheet = page < c.pages ? c.options.perSheet
                                                : c.cards - (c.pages - 1) * c.options.perSheet;
             const QRectF trim = layout.trimBox(onSheet);
-            expectBox(pageBox(info.output, page, QStringLiteral("MediaBox")),
+            expectBox(test::pdfBox(info.output, QStringLiteral("MediaBox"), page),
                       QRectF(QPointF(0, 0), layout.sheetSize()), height);
-            expectBox(pageBox(info.output, page, QStringLiteral("TrimBox")), trim, height);
-            expectBox(pageBox(info.output, page, QStringLiteral("BleedBox")),
+            expectBox(test::pdfBox(info.output, QStringLiteral("TrimBox"), page), trim, height);
+            expectBox(test::pdfBox(info.output, QStringLiteral("BleedBox"), page),
                       trim.adjusted(-bleed, -bleed, bleed, bleed), height);
             EXPECT_EQ(test::pdfPageText(path, page).simplified(),
                       QString::number((page - 1) * c.options.perSheet + 1)

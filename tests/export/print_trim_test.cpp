@@ -38,14 +38,10 @@ Boxes readBoxes(const QString &path)
     if (!info.ok)
         return {{}, info.error};
     const auto box = [&](const QString &name) -> std::optional<QRectF> {
-        const QRegularExpression line(
-            QStringLiteral("^Page +1 %1: +([-\\d.]+) +([-\\d.]+) +([-\\d.]+) +([-\\d.]+)").arg(name),
-            QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch match = line.match(info.output);
-        if (!match.hasMatch())
+        const QList<double> edges = test::pdfBox(info.output, name, 1);
+        if (edges.size() != 4)
             return std::nullopt;
-        return QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
-                      QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
+        return QRectF(QPointF(edges[0], edges[1]), QPointF(edges[2], edges[3]));
     };
     const std::optional<QRectF> media = box(QStringLiteral("MediaBox"));
     const std::optional<QRectF> trim = box(QStringLiteral("TrimBox"));

@@ -8,6 +8,7 @@
 
 #include "card_fixtures.h"
 #include "pdf_tools.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 namespace velloria {
 namespace {
+
+using test::writeFile;
 
 const QSizeF CardSize(375, 530.25);
 
@@ -64,13 +67,6 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 TEST(MergeWriterTest, FileNames)

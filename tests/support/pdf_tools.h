@@ -33,6 +33,21 @@ inline Tool runTool(const QString &name, const QStringList &arguments)
     return tool;
 }
 
+// A box as `pdfinfo -box` prints it: left, bottom, right, top in points. Page 0 reads the lines
+// pdfinfo prints without page numbers (a file read without -f and -l); empty when absent.
+inline QList<double> pdfBox(const QString &info, const QString &name, int page = 0)
+{
+    const QString prefix = page > 0 ? QStringLiteral("Page +%1 ").arg(page) : QString();
+    const QString number = QStringLiteral(" +([-\\d.]+)");
+    const QRegularExpression line(QStringLiteral("^%1%2:").arg(prefix, name) + number.repeated(4),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(info);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toDouble(), match.captured(2).toDouble(),
+            match.captured(3).toDouble(), match.captured(4).toDouble()};
+}
+
 // Every page's size in points as pdfinfo reads the file; empty when it cannot.
 inline QList<QSizeF> pdfPageSizes(const QString &path)
 {

@@ -259,6 +259,27 @@ Result<JsonValue> CardFileDecoder::cardObject(QByteArrayView bytes)
     return root;
 }
 
+Result<CardDocument> CardFileDecoder::heading(QByteArrayView bytes)
+{
+    const Result<JsonValue> root = cardObject(bytes);
+    if (!root)
+        return root.error();
+    CardFileDecoder decoder;
+    CardDocument document;
+    if (!decoder.heading(*root, document))
+        return *decoder.m_error;
+    return document;
+}
+
+Result<CardOrigin> CardFileDecoder::origin(const JsonValue &value)
+{
+    CardFileDecoder decoder;
+    CardOrigin origin;
+    if (!decoder.origin(&value, origin))
+        return *decoder.m_error;
+    return origin;
+}
+
 Result<CardDocument> CardFileDecoder::decode(QByteArrayView bytes)
 {
     const Result<JsonValue> root = cardObject(bytes);
@@ -278,10 +299,9 @@ bool CardFileDecoder::fail(const QString &message)
     return false;
 }
 
-bool CardFileDecoder::document(const JsonValue &root, CardDocument &out)
+bool CardFileDecoder::heading(const JsonValue &root, CardDocument &out)
 {
-    const QString subject = Messages::theCard();
-    const Fields f(root, subject, m_error);
+    const Fields f(root, Messages::theCard(), m_error);
     qint64 version = 0;
     if (!f.integer("version"_k, 1, version))
         return false;
@@ -291,24 +311,27 @@ bool CardFileDecoder::document(const JsonValue &root, CardDocument &out)
         return false;
     if (!isSafeId(out.id))
         return f.invalid("id"_k);
-    Card &card = out.card;
     return f.string("title"_k, out.title) && f.time("created"_k, out.created)
-           && f.time("modified"_k, out.modified) && origin(root, out.origin)
-           && f.size("canvas"_k, MaxCanvasSide, card.canvasSize)
+           && f.time("modified"_k, out.modified) && origin(f.optional("template"_k), out.origin);
+}
+
+bool CardFileDecoder::document(const JsonValue &root, CardDocument &out)
+{
+    const Fields f(root, Messages::theCard(), m_error);
+    Card &card = out.card;
+    return heading(root, out) && f.size("canvas"_k, MaxCanvasSide, card.canvasSize)
            && (!card.canvasSize.isEmpty() || f.invalid("canvas"_k))
            && background(root, card.background) && elements(root, card);
 }
 
-bool CardFileDecoder::origin(const JsonValue &root, CardOrigin &out)
+bool CardFileDecoder::origin(const JsonValue *value, CardOrigin &out)
 {
-    const Fields card(root, Messages::theCard(), m_error);
-    const JsonValue *value = card.optional("template"_k);
-    if (!value) {
+    if (!value || value->isNull()) {
         out = CardOrigin();
         return true;
     }
     if (value->kind() != JsonValue::Kind::Object)
-        return card.invalid("template"_k);
+        return fail(Messages::invalid(Messages::theCard(), "template"_k));
     const QString subject = Messages::theTemplate();
     const Fields f(*value, subject, m_error);
     QString kind;

@@ -28,6 +28,11 @@ public:
     // The file's top object once it is known to be a card file: within the size cap, JSON, an
     // object, and of our format. Its version and members are left to the reader.
     static Result<JsonValue> cardObject(QByteArrayView bytes);
+    // Only the file's top-level keys (version, id, title, times, origin), checked as decode checks
+    // them; the card is left empty and no picture is decoded, which is nearly all of the work.
+    static Result<CardDocument> heading(QByteArrayView bytes);
+    // An origin as card files keep it (the "template" value: an object, or null).
+    static Result<CardOrigin> origin(const JsonValue &value);
 
     static bool isPng(QByteArrayView bytes);
     static bool isJpeg(QByteArrayView bytes);
@@ -35,8 +40,9 @@ public:
 private:
     CardFileDecoder() = default;
 
+    bool heading(const JsonValue &root, CardDocument &out);
     bool document(const JsonValue &root, CardDocument &out);
-    bool origin(const JsonValue &root, CardOrigin &out);
+    bool origin(const JsonValue *value, CardOrigin &out);
     bool background(const JsonValue &value, CardBackground &out);
     bool elements(const JsonValue &root, Card &card);
     bool element(const JsonValue &value, const QString &subject, CardElement &out);

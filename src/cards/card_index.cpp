@@ -1,5 +1,6 @@
 #include "card_index.h"
 
+#include "cards/card_file_decoder.h"
 #include "cards/card_summary.h"
 #include "platform/json/json_parser.h"
 #include "platform/json/json_writer.h"
@@ -39,7 +40,7 @@ std::optional<CardEntry> entryFrom(const JsonValue &value)
         if (!time.isValid())
             return std::nullopt;
     }
-    Result<CardOrigin> cardOrigin = CardSummary::readOrigin(*origin);
+    Result<CardOrigin> cardOrigin = CardFileDecoder::origin(*origin);
     if (!cardOrigin)
         return std::nullopt;
     return CardEntry{QString(), title->toString(), time.isValid() ? time.toUTC() : time, *cardOrigin,

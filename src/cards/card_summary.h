@@ -9,7 +9,6 @@
 
 namespace velloria {
 
-class JsonValue;
 class JsonWriter;
 
 // What a list shows of a card file, read from the file's top-level keys as the card file decoder
@@ -22,9 +21,9 @@ public:
     // it does not decode. A link, FIFO or device is refused without being opened for long.
     static Result<CardEntry> read(const QString &path, std::optional<FileStamp> &stamp);
 
-    // The origin as a card file keeps it (the "template" key: an object, or null), and back.
+    // The origin as a card file keeps it (the "template" key: an object, or null);
+    // CardFileDecoder::origin reads it back.
     static void writeOrigin(JsonWriter &json, const CardOrigin &origin);
-    static Result<CardOrigin> readOrigin(const JsonValue &value);
 };
 
 } // namespace velloria

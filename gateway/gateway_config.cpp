@@ -32,6 +32,8 @@ const std::map<std::string, std::set<std::string>> &knownKeys()
           "allow_insecure_upstream"}},
         {"config", {"chatApi", "aiInvitationApi", "max_tokens"}},
         {"limits", {"address_per_minute", "address_burst", "key_per_minute", "key_burst", "max_upstream_calls"}},
+        {"redis", {"address", "password_file"}},
+        {"images", {"store"}},
     };
     return keys;
 }
@@ -383,6 +385,29 @@ Result<GatewayConfig> GatewayConfig::fromIni(const IniFile &ini, const Environme
                 return Failure::failure(std::string("[limits] ") + rate.key + " must be a number, 0 or more");
             *rate.target = *parsed;
         }
+    }
+
+    if (const auto redis = get("redis", "address"); redis && !redis->empty()) {
+        const Result<HostPort> address = parseHostPort(*redis);
+        if (!address || address->port == 0)
+            return Failure::failure("[redis] address must be HOST:PORT");
+        config.redisAddress = *address;
+    }
+    if (const auto passwordFile = get("redis", "password_file"); passwordFile && !passwordFile->empty()) {
+        const Result<std::string> password = readSmallFile(*passwordFile, 64 * 1024);
+        if (!password)
+            return Failure::failure("[redis] password_file: " + password.error());
+        config.redisPassword = firstLine(*password);
+        if (config.redisPassword.empty())
+            return Failure::failure("[redis] password_file: the file's first line is empty");
+    }
+    const std::string store = text("images", "store");
+    if (store == "redis") {
+        if (!config.redisAddress)
+            return Failure::failure("[images] store = redis needs [redis] address");
+        config.imageStore = ImageStoreKind::Redis;
+    } else if (!store.empty() && store != "folder") {
+        return Failure::failure("[images] store must be folder or redis");
     }
     return config;
 }

@@ -16,6 +16,8 @@ namespace velloria::gateway {
 using Environment = std::function<std::optional<std::string>(const std::string &name)>;
 Environment processEnvironment();
 
+enum class ImageStoreKind { Folder, Redis };
+
 struct HostPort {
     std::string host;
     std::uint16_t port = 0;
@@ -75,6 +77,14 @@ struct GatewayConfig {
     double keyBurst = 30;
     // /text and /generate calls to the provider at once; past it callers get 503.
     std::int64_t maxUpstreamCalls = 64;
+
+    // The Redis server that every copy shares its limits (and, with imageStore Redis, its
+    // pictures) through; without one, each copy keeps its own limits.
+    std::optional<HostPort> redisAddress;
+    // Empty: Redis asks for none.
+    std::string redisPassword;
+    // Where generated pictures are kept: imagesDir, or Redis with an expiry of imagesMaxAgeHours.
+    ImageStoreKind imageStore = ImageStoreKind::Folder;
 
     // Reads the INI file and the files it names; every error says which key or file is wrong.
     static Result<GatewayConfig> load(const std::string &path, const Environment &environment);

@@ -13,16 +13,13 @@
 // Prints the figures and exits 1 when a stream did not complete.
 #include "drip_provider.h"
 #include "gateway_process.h"
+#include "process_usage.h"
 #include "stream_load.h"
 
 #include <httplib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -31,6 +28,9 @@
 namespace {
 
 using velloria::bench::DripProvider;
+using velloria::bench::peakMemoryKb;
+using velloria::bench::percentile;
+using velloria::bench::processorSeconds;
 using velloria::bench::StreamFigures;
 using velloria::bench::StreamLoad;
 using velloria::test::GatewayProcess;
@@ -48,14 +48,6 @@ constexpr auto kStreamLimit = std::chrono::seconds(60);
 constexpr int kRounds = 5;
 constexpr int kTextRequests = 2000;
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(p / 100 * double(values.size())))];
-}
-
 std::vector<double> timeRequests(int port, const std::string &path, const httplib::Headers &headers,
                                  const std::string &body, const char *type)
 {
@@ -70,34 +62,6 @@ std::vector<double> timeRequests(int port, const std::string &path, const httpli
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return ms;
-}
-
-// User and system time the process has used.
-double cpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            user = std::stoull(field);
-        if (i == 15)
-            system = std::stoull(field);
-    }
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
-}
-
-long peakMemoryKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
 }
 
 void report(const char *what, const StreamFigures &f)
@@ -148,17 +112,17 @@ int main()
     std::vector<double> pieceP99s, requestP99s;
     for (int round = 1; round <= kRounds; ++round) {
         std::printf("round %d\n", round);
-        const double ownBefore = cpuSeconds(getpid());
+        const double ownBefore = processorSeconds(getpid());
         const StreamFigures direct =
             StreamLoad(provider.port(), {}).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
         report("direct", direct);
-        const double ownDirect = cpuSeconds(getpid()) - ownBefore;
-        const double gatewayBefore = cpuSeconds(gateway.pid());
+        const double ownDirect = processorSeconds(getpid()) - ownBefore;
+        const double gatewayBefore = processorSeconds(gateway.pid());
         const StreamFigures through =
             StreamLoad(gateway.port(), std::string("Bearer ") + GatewayProcess::kServiceKey)
                 .run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
-        const double gatewayUsed = cpuSeconds(gateway.pid()) - gatewayBefore;
-        const double ownThrough = cpuSeconds(getpid()) - ownBefore - ownDirect;
+        const double gatewayUsed = processorSeconds(gateway.pid()) - gatewayBefore;
+        const double ownThrough = processorSeconds(getpid()) - ownBefore - ownDirect;
         report("gateway", through);
         allComplete = allComplete && direct.completed == kStreams && through.completed == kStreams;
         const double pieces = double(kStreams) * kPieces;

@@ -6,6 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -121,6 +122,14 @@ void readOn(const std::shared_ptr<Client> &client)
 }
 
 } // namespace
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p / 100 * double(values.size())))];
+}
 
 StreamLoad::StreamLoad(int port, std::string authorization)
     : m_port(port), m_authorization(std::move(authorization))

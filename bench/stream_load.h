@@ -18,7 +18,13 @@ struct StreamFigures {
     double wallSeconds = 0;
     // Why the first stream that failed did.
     std::string firstFailure;
+
+    // Pieces that arrived, in complete streams and failed ones.
+    std::size_t pieces() const { return firstPieceMs.size() + otherPieceMs.size(); }
 };
+
+// The value below which p percent of `values` lie (0 for none).
+double percentile(std::vector<double> values, double p);
 
 // A load generator of concurrent streamed chats on one thread with asynchronous sockets, so that
 // its own cost per piece stays small beside what it measures. Each client arrives `arrivalSpread`

@@ -1,0 +1,414 @@
+// Three velloria-gateway copies sharing one Redis behind HAProxy (the shipped configuration), under
+// the same load as bench/gateway and beside the same load straight to the provider and through
+// nginx as a bare streaming reverse proxy, in one run bounded in time:
+//  - 600 concurrent streamed chats of 200 pieces each, in five rounds of the three ways: the p99
+//    of the time each first piece took from the provider to the client through HAProxy and the
+//    copies, at the median round (goal: under 25 ms on a 2-core machine);
+//  - while the streams run through the copies, the round trip of the copies' own limit check
+//    (SharedLimits) against the same Redis, from a thread of its own (goal: p99 under 1 ms);
+//  - the copies' processor time (the three together) for each piece delivered, next to nginx's
+//    (goal: at most twice, the gateway authenticating, rewriting and limiting what nginx passes
+//    on as it is), and HAProxy's beside them.
+// Prints a table of the figures against their goals and exits 1 when a stream did not complete.
+#include "drip_provider.h"
+#include "gateway_process.h"
+#include "limit_probe.h"
+#include "process_usage.h"
+#include "server_process.h"
+#include "stream_load.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace velloria::bench;
+using velloria::test::GatewayProcess;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCopies = 3;
+constexpr int kStreams = 600;
+constexpr int kPieces = 200;
+// 50 pieces a second, a brisk model's pace: 30,000 events a second in all.
+constexpr auto kDrip = std::chrono::milliseconds(20);
+constexpr auto kArrivalSpread = std::chrono::microseconds(1000);
+constexpr auto kStreamLimit = std::chrono::seconds(60);
+// As in bench/gateway: a p99 over one round's first pieces moves with any pause of the machine's
+// own, so the median round is the figure.
+constexpr int kRounds = 5;
+// One check a millisecond at most while a round's streams run through the copies: about 20,000
+// in all, and a load on Redis beside the copies' own checks rather than a flood of its own.
+constexpr int kChecksPerRound = 4000;
+constexpr auto kCheckInterval = std::chrono::microseconds(1000);
+// Limits kept on, so that every chat makes its check in Redis, and loose enough never to refuse.
+constexpr const char *kLooseRate = "10000000";
+
+constexpr double kFirstPieceGoalMs = 25;
+constexpr double kCheckGoalMs = 1;
+constexpr double kProcessorRatioGoal = 2;
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    return bool(file.flush());
+}
+
+// The shipped configuration with the bind line's address on `port` and the copies as its servers,
+// every other line as shipped; nullopt when it has no bind or server line to replace.
+std::optional<std::string> haproxyConfig(const std::string &shipped, int port, const std::vector<int> &copies)
+{
+    std::istringstream lines(shipped);
+    std::string line, text;
+    bool bound = false, served = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("    bind ", 0) == 0) {
+            std::istringstream words(line.substr(9));
+            std::string address, rest;
+            words >> address;
+            std::getline(words, rest);
+            line = "    bind 127.0.0.1:" + std::to_string(port) + rest;
+            bound = true;
+        } else if (line.rfind("    server ", 0) == 0) {
+            if (std::exchange(served, true))
+                continue;
+            line.clear();
+            for (std::size_t i = 0; i < copies.size(); ++i)
+                line += (i ? "\n" : "") + std::string("    server gateway") + std::to_string(i + 1)
+                        + " 127.0.0.1:" + std::to_string(copies[i]) + " check";
+        }
+        text += line + "\n";
+    }
+    if (!bound || !served)
+        return std::nullopt;
+    return text;
+}
+
+// nginx as a bare streaming reverse proxy in front of the provider: one worker, answers passed on
+// as they come, provider connections kept for reuse, and everything it writes in `folder`.
+std::string nginxConfig(const std::string &folder, int port, int providerPort)
+{
+    std::string temps;
+    for (const char *kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+        temps += std::string("    ") + kind + "_temp_path " + folder + "/" + kind + ";\n";
+    return "worker_processes 1;\n"
+           "worker_rlimit_nofile 8192;\n"
+           "pid " + folder + "/nginx.pid;\n"
+           "error_log " + folder + "/error.log warn;\n"
+           "events {\n    worker_connections 4096;\n}\n"
+           "http {\n"
+           "    access_log off;\n" + temps +
+           "    upstream provider {\n"
+           "        server 127.0.0.1:" + std::to_string(providerPort) + ";\n"
+           "        keepalive 1024;\n"
+           "    }\n"
+           "    server {\n"
+           "        listen 127.0.0.1:" + std::to_string(port) + " backlog=4096;\n"
+           "        location / {\n"
+           "            proxy_pass http://provider;\n"
+           "            proxy_http_version 1.1;\n"
+           "            proxy_set_header Connection \"\";\n"
+           "            proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;\n"
+           "            proxy_buffering off;\n"
+           "            proxy_read_timeout 300s;\n"
+           "        }\n"
+           "    }\n"
+           "}\n";
+}
+
+double totalProcessorSeconds(const std::vector<pid_t> &pids)
+{
+    double seconds = 0;
+    for (const pid_t pid : pids)
+        seconds += processorSeconds(pid);
+    return seconds;
+}
+
+// The servers' configurations and logs, removed at the end (after the servers, declared later, stopped).
+struct TempFolder {
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velloria-cluster-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+// Waits until each copy says it is well (Redis reached), then until HAProxy passes a request on.
+bool waitForCluster(const std::vector<std::unique_ptr<GatewayProcess>> &copies, int haproxyPort)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto healthy = [](int port) {
+        httplib::Client client("127.0.0.1", port);
+        const httplib::Result result = client.Get("/healthz");
+        return result && result->status == 200 && result->body.find("\"ok\"") != std::string::npos;
+    };
+    for (const auto &copy : copies) {
+        while (!healthy(copy->port())) {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    for (int answered = 0; answered < kCopies;) {
+        if (healthy(haproxyPort))
+            ++answered;
+        else if (Clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+struct Round {
+    StreamFigures straight, cluster, nginx;
+    double copiesSeconds = 0, haproxySeconds = 0, nginxSeconds = 0;
+    LimitTimes checks;
+};
+
+void report(const char *what, const StreamFigures &f)
+{
+    std::printf("  %-8s %d/%d streams complete in %.1f s; first piece p50 %.2f ms p99 %.2f ms; "
+                "other pieces p50 %.2f ms p99 %.2f ms\n",
+                what, f.completed, kStreams, f.wallSeconds, percentile(f.firstPieceMs, 50),
+                percentile(f.firstPieceMs, 99), percentile(f.otherPieceMs, 50), percentile(f.otherPieceMs, 99));
+    if (!f.firstFailure.empty())
+        std::printf("    a stream failed: %s\n", f.firstFailure.c_str());
+}
+
+std::string list(const std::vector<double> &values)
+{
+    std::string text;
+    for (const double v : values) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%s%.2f", text.empty() ? "" : ", ", v);
+        text += figure;
+    }
+    return text;
+}
+
+void tableRow(const char *what, const std::string &measured, const std::string &goal, std::optional<bool> met)
+{
+    std::printf("  %-52s %-26s %-10s %s\n", what, measured.c_str(), goal.c_str(),
+                met ? (*met ? "met" : "NOT met") : "");
+}
+
+std::string format(const char *pattern, double a, double b = 0, double c = 0)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+}
+
+} // namespace
+
+int main()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    const std::string redisProgram = findProgram("redis-server");
+    const std::string haproxyProgram = findProgram("haproxy");
+    const std::string nginxProgram = findProgram("nginx");
+    if (redisProgram.empty() || haproxyProgram.empty() || nginxProgram.empty()) {
+        std::fprintf(stderr, "needs redis-server, haproxy and nginx: scripts/deps --install --bench\n");
+        return 1;
+    }
+    const TempFolder temp;
+    const std::string &folder = temp.path;
+    if (folder.empty()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+
+    DripProvider provider(kPieces, kDrip);
+    if (!provider.start()) {
+        std::fprintf(stderr, "the provider did not start\n");
+        return 1;
+    }
+    const int redisPort = freeLoopbackPort();
+    ServerProcess redis({redisProgram, "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "",
+                         "--appendonly", "no", "--dir", folder},
+                        folder + "/redis.log");
+    if (!redis.start(redisPort, std::chrono::seconds(10))) {
+        std::fprintf(stderr, "redis-server did not start:\n%s", redis.log().c_str());
+        return 1;
+    }
+    const std::string redisAddress = "127.0.0.1:" + std::to_string(redisPort);
+
+    std::vector<std::unique_ptr<GatewayProcess>> copies;
+    std::vector<int> copyPorts;
+    std::vector<pid_t> copyPids;
+    for (int i = 0; i < kCopies; ++i) {
+        auto copy = std::make_unique<GatewayProcess>(VELLORIA_GATEWAY_PATH, provider.baseUrl());
+        copy->set("upstream", "timeout_s", "60");
+        copy->set("redis", "address", redisAddress);
+        for (const char *limit : {"address_per_minute", "address_burst", "key_per_minute", "key_burst"})
+            copy->set("limits", limit, kLooseRate);
+        // HAProxy is a trusted proxy (127.0.0.0/8 by default): its connections, which carry every
+        // client, then count only in the copy's total, not against one address's cap.
+        copy->set("server", "client_address_header", "X-Forwarded-For");
+        if (!copy->start()) {
+            std::fprintf(stderr, "gateway copy %d did not start:\n%s", i + 1, copy->output().c_str());
+            return 1;
+        }
+        copyPorts.push_back(copy->port());
+        copyPids.push_back(copy->pid());
+        copies.push_back(std::move(copy));
+    }
+
+    const int haproxyPort = freeLoopbackPort();
+    const std::optional<std::string> haproxyText =
+        haproxyConfig(readFile(VELLORIA_HAPROXY_CONFIG), haproxyPort, copyPorts);
+    if (!haproxyText) {
+        std::fprintf(stderr, "%s has no bind line or no server line\n", VELLORIA_HAPROXY_CONFIG);
+        return 1;
+    }
+    writeFile(folder + "/haproxy.cfg", *haproxyText);
+    ServerProcess haproxy({haproxyProgram, "-db", "-f", folder + "/haproxy.cfg"}, folder + "/haproxy.log");
+    if (!haproxy.start(haproxyPort, std::chrono::seconds(10)) || !waitForCluster(copies, haproxyPort)) {
+        std::fprintf(stderr, "the copies behind HAProxy did not come up:\n%s", haproxy.log().c_str());
+        for (const auto &copy : copies)
+            std::fprintf(stderr, "%s", copy->output().c_str());
+        return 1;
+    }
+
+    const int nginxPort = freeLoopbackPort();
+    const std::string nginxFolder = folder + "/nginx";
+    std::filesystem::create_directories(nginxFolder);
+    writeFile(nginxFolder + "/nginx.conf", nginxConfig(nginxFolder, nginxPort, provider.port()));
+    ServerProcess nginx({nginxProgram, "-p", nginxFolder, "-c", "nginx.conf", "-e", nginxFolder + "/error.log",
+                         "-g", "daemon off;"},
+                        folder + "/nginx.log");
+    if (!nginx.start(nginxPort, std::chrono::seconds(10))) {
+        std::fprintf(stderr, "nginx did not start:\n%s%s", nginx.log().c_str(),
+                     readFile(nginxFolder + "/error.log").c_str());
+        return 1;
+    }
+    std::vector<pid_t> nginxPids = childProcesses(nginx.pid());
+    nginxPids.push_back(nginx.pid());
+
+    velloria::gateway::GatewayConfig probeConfig;
+    probeConfig.redisAddress = velloria::gateway::HostPort{"127.0.0.1", std::uint16_t(redisPort)};
+    for (double *rate : {&probeConfig.addressPerMinute, &probeConfig.addressBurst, &probeConfig.keyPerMinute,
+                         &probeConfig.keyBurst})
+        *rate = std::atof(kLooseRate);
+    LimitProbe probe(probeConfig, kCheckInterval);
+    if (!probe.start(std::chrono::seconds(5))) {
+        std::fprintf(stderr, "the limit checks did not reach Redis\n");
+        return 1;
+    }
+
+    std::printf("%d concurrent streamed chats of %d pieces, one every %lld ms; %d rounds, each straight to the "
+                "provider, through HAProxy and %d gateway copies sharing Redis, and through nginx\n",
+                kStreams, kPieces, static_cast<long long>(kDrip.count()), kRounds, kCopies);
+    const std::string key = std::string("Bearer ") + GatewayProcess::kServiceKey;
+    std::vector<Round> rounds;
+    for (int number = 1; number <= kRounds; ++number) {
+        std::printf("round %d\n", number);
+        Round round;
+        round.straight = StreamLoad(provider.port(), {}).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+        report("straight", round.straight);
+
+        const double copiesBefore = totalProcessorSeconds(copyPids);
+        const double haproxyBefore = processorSeconds(haproxy.pid());
+        probe.begin(kChecksPerRound);
+        round.cluster = StreamLoad(haproxyPort, key).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+        round.checks = probe.end();
+        round.copiesSeconds = totalProcessorSeconds(copyPids) - copiesBefore;
+        round.haproxySeconds = processorSeconds(haproxy.pid()) - haproxyBefore;
+        report("cluster", round.cluster);
+
+        const double nginxBefore = totalProcessorSeconds(nginxPids);
+        round.nginx = StreamLoad(nginxPort, {}).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+        round.nginxSeconds = totalProcessorSeconds(nginxPids) - nginxBefore;
+        report("nginx", round.nginx);
+
+        std::printf("  limit checks in Redis: %zu, p50 %.3f ms p99 %.3f ms (%d answered without Redis)\n",
+                    round.checks.ms.size(), percentile(round.checks.ms, 50), percentile(round.checks.ms, 99),
+                    round.checks.notShared);
+        std::printf("  processor time: gateway copies %.2f s (%.2f us a piece), HAProxy %.2f s (%.2f us a piece), "
+                    "nginx %.2f s (%.2f us a piece)\n",
+                    round.copiesSeconds, round.copiesSeconds * 1e6 / double(round.cluster.pieces()),
+                    round.haproxySeconds, round.haproxySeconds * 1e6 / double(round.cluster.pieces()),
+                    round.nginxSeconds, round.nginxSeconds * 1e6 / double(round.nginx.pieces()));
+        rounds.push_back(std::move(round));
+    }
+
+    bool allComplete = true;
+    std::vector<double> straightP99s, clusterP99s, nginxP99s, checkMs;
+    double copiesSeconds = 0, haproxySeconds = 0, nginxSeconds = 0, clusterPieces = 0, nginxPieces = 0;
+    int notShared = 0;
+    for (const Round &round : rounds) {
+        allComplete = allComplete && round.straight.completed == kStreams && round.cluster.completed == kStreams
+                      && round.nginx.completed == kStreams;
+        straightP99s.push_back(percentile(round.straight.firstPieceMs, 99));
+        clusterP99s.push_back(percentile(round.cluster.firstPieceMs, 99));
+        nginxP99s.push_back(percentile(round.nginx.firstPieceMs, 99));
+        checkMs.insert(checkMs.end(), round.checks.ms.begin(), round.checks.ms.end());
+        notShared += round.checks.notShared;
+        copiesSeconds += round.copiesSeconds;
+        haproxySeconds += round.haproxySeconds;
+        nginxSeconds += round.nginxSeconds;
+        clusterPieces += double(round.cluster.pieces());
+        nginxPieces += double(round.nginx.pieces());
+    }
+    std::printf("first piece p99 (provider's send to client) of each round: straight %s ms; through HAProxy and "
+                "the copies %s ms; through nginx %s ms\n",
+                list(straightP99s).c_str(), list(clusterP99s).c_str(), list(nginxP99s).c_str());
+
+    // As in bench/gateway, the whole latency from the provider's send is what the hops add: the
+    // straight figure is the loopback floor, and a difference of p99s moves with a stray outlier
+    // of either side.
+    const double clusterP99 = percentile(clusterP99s, 50);
+    const double checkP99 = percentile(checkMs, 99);
+    const double copiesPerPiece = copiesSeconds * 1e6 / clusterPieces;
+    const double nginxPerPiece = nginxSeconds * 1e6 / nginxPieces;
+    const double ratio = nginxPerPiece > 0 ? copiesPerPiece / nginxPerPiece : 0;
+    std::printf("\n  %-52s %-26s %-10s %s\n", "figure", "measured", "goal", "");
+    tableRow("first piece p99 through HAProxy + copies (median round)", format("%.2f ms", clusterP99),
+             format("< %.0f ms", kFirstPieceGoalMs), clusterP99 < kFirstPieceGoalMs);
+    tableRow("  the same straight to the provider", format("%.2f ms", percentile(straightP99s, 50)), "", {});
+    tableRow("  the same through nginx", format("%.2f ms", percentile(nginxP99s, 50)), "", {});
+    tableRow("Redis round trip of a limit check, p99", format("%.3f ms", checkP99), format("< %.0f ms", kCheckGoalMs),
+             !checkMs.empty() && notShared == 0 && checkP99 < kCheckGoalMs);
+    tableRow("  p50, of checks made", format("%.3f ms of %.0f (%.0f without Redis)", percentile(checkMs, 50),
+                                             double(checkMs.size()), double(notShared)),
+             "", {});
+    tableRow("copies' processor time a piece / nginx's", format("%.2fx (%.2f / %.2f us)", ratio, copiesPerPiece,
+                                                                nginxPerPiece),
+             format("<= %.0fx", kProcessorRatioGoal), ratio > 0 && ratio <= kProcessorRatioGoal);
+    tableRow("  HAProxy's processor time a piece", format("%.2f us", haproxySeconds * 1e6 / clusterPieces), "", {});
+    tableRow("streams complete", allComplete ? "all" : "NOT all", "all", allComplete);
+    return allComplete ? 0 : 1;
+}

@@ -217,7 +217,7 @@ std::string list(const std::vector<double> &values)
 
 void tableRow(const char *what, const std::string &measured, const std::string &goal, std::optional<bool> met)
 {
-    std::printf("  %-52s %-26s %-10s %s\n", what, measured.c_str(), goal.c_str(),
+    std::printf("  %-58s %-34s %-10s %s\n", what, measured.c_str(), goal.c_str(),
                 met ? (*met ? "met" : "NOT met") : "");
 }
 
@@ -315,7 +315,11 @@ int main()
                      readFile(nginxFolder + "/error.log").c_str());
         return 1;
     }
-    std::vector<pid_t> nginxPids = childProcesses(nginx.pid());
+    // nginx listens before it starts its worker, which does the work measured.
+    std::vector<pid_t> nginxPids;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(5);
+         (nginxPids = childProcesses(nginx.pid())).empty() && Clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     nginxPids.push_back(nginx.pid());
 
     velloria::gateway::GatewayConfig probeConfig;
@@ -395,7 +399,7 @@ int main()
     const double copiesPerPiece = copiesSeconds * 1e6 / clusterPieces;
     const double nginxPerPiece = nginxSeconds * 1e6 / nginxPieces;
     const double ratio = nginxPerPiece > 0 ? copiesPerPiece / nginxPerPiece : 0;
-    std::printf("\n  %-52s %-26s %-10s %s\n", "figure", "measured", "goal", "");
+    std::printf("\n  %-58s %-34s %-10s %s\n", "figure", "measured", "goal", "");
     tableRow("first piece p99 through HAProxy + copies (median round)", format("%.2f ms", clusterP99),
              format("< %.0f ms", kFirstPieceGoalMs), clusterP99 < kFirstPieceGoalMs);
     tableRow("  the same straight to the provider", format("%.2f ms", percentile(straightP99s, 50)), "", {});

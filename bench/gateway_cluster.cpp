@@ -19,6 +19,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,7 @@ constexpr int kRounds = 5;
 // in all, and a load on Redis beside the copies' own checks rather than a flood of its own.
 constexpr int kChecksPerRound = 4000;
 constexpr auto kCheckInterval = std::chrono::microseconds(1000);
+constexpr int kIdleChecks = 2000;
 // Limits kept on, so that every chat makes its check in Redis, and loose enough never to refuse.
 constexpr const char *kLooseRate = "10000000";
 
@@ -188,18 +190,71 @@ bool waitForCluster(const std::vector<std::unique_ptr<GatewayProcess>> &copies, 
     return true;
 }
 
+// The processes whose processor time is measured.
+struct Processes {
+    std::vector<pid_t> copies;
+    pid_t haproxy = -1;
+    std::vector<pid_t> nginx;
+    pid_t redis = -1;
+};
+
+// Processor time in seconds, of each server, of the benchmark itself (the provider, the load
+// generator and the limit checks) and of the whole machine: taken before and after a stretch of
+// load, their difference is what that stretch cost.
+struct Usage {
+    double copies = 0, haproxy = 0, nginx = 0, redis = 0, own = 0;
+    MachineTimes machine;
+
+    static Usage now(const Processes &p)
+    {
+        return {totalProcessorSeconds(p.copies), processorSeconds(p.haproxy), totalProcessorSeconds(p.nginx),
+                processorSeconds(p.redis),       processorSeconds(getpid()),  machineTimes()};
+    }
+    Usage operator-(const Usage &before) const
+    {
+        return {copies - before.copies,
+                haproxy - before.haproxy,
+                nginx - before.nginx,
+                redis - before.redis,
+                own - before.own,
+                {machine.busy - before.machine.busy, machine.all - before.machine.all}};
+    }
+    // Shares of the machine's processor time: busy, and busy with work not the benchmark's.
+    double busyShare() const { return machine.all > 0 ? machine.busy / machine.all : 0; }
+    double othersShare() const
+    {
+        const double ours = copies + haproxy + nginx + redis + own;
+        return machine.all > 0 ? std::max(0.0, machine.busy - ours) / machine.all : 0;
+    }
+};
+
+struct Phase {
+    StreamFigures streams;
+    Usage used;
+};
+
+Phase runPhase(const Processes &processes, int port, const std::string &authorization)
+{
+    const Usage before = Usage::now(processes);
+    Phase phase;
+    phase.streams = StreamLoad(port, authorization).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+    phase.used = Usage::now(processes) - before;
+    return phase;
+}
+
 struct Round {
-    StreamFigures straight, cluster, nginx;
-    double copiesSeconds = 0, haproxySeconds = 0, nginxSeconds = 0;
+    Phase straight, cluster, nginx;
     LimitTimes checks;
 };
 
-void report(const char *what, const StreamFigures &f)
+void report(const char *what, const Phase &phase)
 {
+    const StreamFigures &f = phase.streams;
     std::printf("  %-8s %d/%d streams complete in %.1f s; first piece p50 %.2f ms p99 %.2f ms; "
-                "other pieces p50 %.2f ms p99 %.2f ms\n",
+                "other pieces p50 %.2f ms p99 %.2f ms; processors %.0f%% busy, %.0f%% with other work\n",
                 what, f.completed, kStreams, f.wallSeconds, percentile(f.firstPieceMs, 50),
-                percentile(f.firstPieceMs, 99), percentile(f.otherPieceMs, 50), percentile(f.otherPieceMs, 99));
+                percentile(f.firstPieceMs, 99), percentile(f.otherPieceMs, 50), percentile(f.otherPieceMs, 99),
+                100 * phase.used.busyShare(), 100 * phase.used.othersShare());
     if (!f.firstFailure.empty())
         std::printf("    a stream failed: %s\n", f.firstFailure.c_str());
 }
@@ -316,11 +371,11 @@ int main()
         return 1;
     }
     // nginx listens before it starts its worker, which does the work measured.
-    std::vector<pid_t> nginxPids;
+    Processes processes{copyPids, haproxy.pid(), {}, redis.pid()};
     for (const auto deadline = Clock::now() + std::chrono::seconds(5);
-         (nginxPids = childProcesses(nginx.pid())).empty() && Clock::now() < deadline;)
+         (processes.nginx = childProcesses(nginx.pid())).empty() && Clock::now() < deadline;)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    nginxPids.push_back(nginx.pid());
+    processes.nginx.push_back(nginx.pid());
 
     velloria::gateway::GatewayConfig probeConfig;
     probeConfig.redisAddress = velloria::gateway::HostPort{"127.0.0.1", std::uint16_t(redisPort)};
@@ -333,6 +388,11 @@ int main()
         return 1;
     }
 
+    // The same checks before any stream runs: what of the figure under load is waiting for a processor.
+    probe.begin(kIdleChecks);
+    std::this_thread::sleep_for(kIdleChecks * kCheckInterval + std::chrono::milliseconds(500));
+    const LimitTimes idleChecks = probe.end();
+
     std::printf("%d concurrent streamed chats of %d pieces, one every %lld ms; %d rounds, each straight to the "
                 "provider, through HAProxy and %d gateway copies sharing Redis, and through nginx\n",
                 kStreams, kPieces, static_cast<long long>(kDrip.count()), kRounds, kCopies);
@@ -341,55 +401,58 @@ int main()
     for (int number = 1; number <= kRounds; ++number) {
         std::printf("round %d\n", number);
         Round round;
-        round.straight = StreamLoad(provider.port(), {}).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+        round.straight = runPhase(processes, provider.port(), {});
         report("straight", round.straight);
-
-        const double copiesBefore = totalProcessorSeconds(copyPids);
-        const double haproxyBefore = processorSeconds(haproxy.pid());
         probe.begin(kChecksPerRound);
-        round.cluster = StreamLoad(haproxyPort, key).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
+        round.cluster = runPhase(processes, haproxyPort, key);
         round.checks = probe.end();
-        round.copiesSeconds = totalProcessorSeconds(copyPids) - copiesBefore;
-        round.haproxySeconds = processorSeconds(haproxy.pid()) - haproxyBefore;
         report("cluster", round.cluster);
-
-        const double nginxBefore = totalProcessorSeconds(nginxPids);
-        round.nginx = StreamLoad(nginxPort, {}).run(kStreams, kPieces, kArrivalSpread, kStreamLimit);
-        round.nginxSeconds = totalProcessorSeconds(nginxPids) - nginxBefore;
+        round.nginx = runPhase(processes, nginxPort, {});
         report("nginx", round.nginx);
 
+        const double clusterPieces = double(round.cluster.streams.pieces());
         std::printf("  limit checks in Redis: %zu, p50 %.3f ms p99 %.3f ms (%d answered without Redis)\n",
                     round.checks.ms.size(), percentile(round.checks.ms, 50), percentile(round.checks.ms, 99),
                     round.checks.notShared);
         std::printf("  processor time: gateway copies %.2f s (%.2f us a piece), HAProxy %.2f s (%.2f us a piece), "
-                    "nginx %.2f s (%.2f us a piece)\n",
-                    round.copiesSeconds, round.copiesSeconds * 1e6 / double(round.cluster.pieces()),
-                    round.haproxySeconds, round.haproxySeconds * 1e6 / double(round.cluster.pieces()),
-                    round.nginxSeconds, round.nginxSeconds * 1e6 / double(round.nginx.pieces()));
+                    "Redis %.2f s, provider, load and checks %.2f s; nginx %.2f s (%.2f us a piece), provider and "
+                    "load %.2f s; straight, provider and load %.2f s\n",
+                    round.cluster.used.copies, round.cluster.used.copies * 1e6 / clusterPieces,
+                    round.cluster.used.haproxy, round.cluster.used.haproxy * 1e6 / clusterPieces,
+                    round.cluster.used.redis, round.cluster.used.own, round.nginx.used.nginx,
+                    round.nginx.used.nginx * 1e6 / double(round.nginx.streams.pieces()), round.nginx.used.own,
+                    round.straight.used.own);
         rounds.push_back(std::move(round));
     }
 
     bool allComplete = true;
     std::vector<double> straightP99s, clusterP99s, nginxP99s, checkMs;
     double copiesSeconds = 0, haproxySeconds = 0, nginxSeconds = 0, clusterPieces = 0, nginxPieces = 0;
+    double busy = 0, others = 0;
     int notShared = 0;
     for (const Round &round : rounds) {
-        allComplete = allComplete && round.straight.completed == kStreams && round.cluster.completed == kStreams
-                      && round.nginx.completed == kStreams;
-        straightP99s.push_back(percentile(round.straight.firstPieceMs, 99));
-        clusterP99s.push_back(percentile(round.cluster.firstPieceMs, 99));
-        nginxP99s.push_back(percentile(round.nginx.firstPieceMs, 99));
+        for (const Phase *phase : {&round.straight, &round.cluster, &round.nginx}) {
+            allComplete = allComplete && phase->streams.completed == kStreams;
+            busy += phase->used.busyShare() / (3.0 * kRounds);
+            others += phase->used.othersShare() / (3.0 * kRounds);
+        }
+        straightP99s.push_back(percentile(round.straight.streams.firstPieceMs, 99));
+        clusterP99s.push_back(percentile(round.cluster.streams.firstPieceMs, 99));
+        nginxP99s.push_back(percentile(round.nginx.streams.firstPieceMs, 99));
         checkMs.insert(checkMs.end(), round.checks.ms.begin(), round.checks.ms.end());
         notShared += round.checks.notShared;
-        copiesSeconds += round.copiesSeconds;
-        haproxySeconds += round.haproxySeconds;
-        nginxSeconds += round.nginxSeconds;
-        clusterPieces += double(round.cluster.pieces());
-        nginxPieces += double(round.nginx.pieces());
+        copiesSeconds += round.cluster.used.copies;
+        haproxySeconds += round.cluster.used.haproxy;
+        nginxSeconds += round.nginx.used.nginx;
+        clusterPieces += double(round.cluster.streams.pieces());
+        nginxPieces += double(round.nginx.streams.pieces());
     }
     std::printf("first piece p99 (provider's send to client) of each round: straight %s ms; through HAProxy and "
                 "the copies %s ms; through nginx %s ms\n",
                 list(straightP99s).c_str(), list(clusterP99s).c_str(), list(nginxP99s).c_str());
+    std::printf("while the streams ran, the machine's %ld processors were %.0f%% busy, %.0f%% with work not this "
+                "benchmark's\n",
+                sysconf(_SC_NPROCESSORS_ONLN), 100 * busy, 100 * others);
 
     // As in bench/gateway, the whole latency from the provider's send is what the hops add: the
     // straight figure is the loopback floor, and a difference of p99s moves with a stray outlier
@@ -409,6 +472,10 @@ int main()
     tableRow("  p50, of checks made", format("%.3f ms of %.0f (%.0f without Redis)", percentile(checkMs, 50),
                                              double(checkMs.size()), double(notShared)),
              "", {});
+    tableRow("  p50 and p99 before the streams", format("%.3f ms, %.3f ms", percentile(idleChecks.ms, 50),
+                                                      percentile(idleChecks.ms, 99)),
+             "", {});
+    tableRow("  Redis's own time running the script, a call", format("%.1f us", probe.scriptMicroseconds()), "", {});
     tableRow("copies' processor time a piece / nginx's", format("%.2fx (%.2f / %.2f us)", ratio, copiesPerPiece,
                                                                 nginxPerPiece),
              format("<= %.0fx", kProcessorRatioGoal), ratio > 0 && ratio <= kProcessorRatioGoal);

@@ -5,6 +5,10 @@
 
 #include <boost/asio/post.hpp>
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
 namespace velloria::bench {
 
 namespace {
@@ -42,8 +46,7 @@ bool LimitProbe::start(std::chrono::milliseconds timeout)
 {
     if (!m_config.redisAddress)
         return false;
-    m_link = gateway::RedisLink::create(m_io.get_executor(), *m_config.redisAddress, m_config.redisPassword,
-                                        "velloria-bench-probe");
+    m_link = gateway::RedisLink::create(m_io.get_executor(), *m_config.redisAddress, m_config.redisPassword);
     m_limits = std::make_unique<gateway::SharedLimits>(m_config, m_link, m_io.get_executor());
     m_thread = std::thread([this] { m_io.run(); });
     boost::asio::post(m_io, [this] { m_link->start(); });
@@ -76,6 +79,30 @@ LimitTimes LimitProbe::end()
     m_ended.get_future().wait();
     m_checking = false;
     return m_times;
+}
+
+double LimitProbe::scriptMicroseconds()
+{
+    std::promise<std::string> statistics;
+    boost::asio::post(m_io, [this, &statistics] {
+        m_link->command({"INFO", "commandstats"}, [&statistics](gateway::Result<gateway::RedisReply> reply) {
+            statistics.set_value(reply ? reply->text : std::string());
+        });
+    });
+    // Lines such as "cmdstat_eval:calls=12,usec=340,usec_per_call=28.33,...".
+    std::istringstream lines(statistics.get_future().get());
+    std::string line;
+    double calls = 0, microseconds = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("cmdstat_eval:", 0) != 0 && line.rfind("cmdstat_evalsha:", 0) != 0)
+            continue;
+        const std::size_t callsAt = line.find("calls="), usecAt = line.find(",usec=");
+        if (callsAt == std::string::npos || usecAt == std::string::npos)
+            continue;
+        calls += std::atof(line.c_str() + callsAt + 6);
+        microseconds += std::atof(line.c_str() + usecAt + 6);
+    }
+    return calls > 0 ? microseconds / calls : -1;
 }
 
 void LimitProbe::checkNext()

@@ -44,6 +44,9 @@ public:
     // Checks until end() or until `most` checks were made.
     void begin(int most);
     LimitTimes end();
+    // Redis's own time running scripts (the copies' checks and these), in microseconds a call,
+    // from its command statistics: what of a round trip is Redis's work. -1 when it cannot tell.
+    double scriptMicroseconds();
 
 private:
     void checkNext();

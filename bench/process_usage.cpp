@@ -35,6 +35,25 @@ double processorSeconds(pid_t pid)
     return double(std::stoull(fields[11]) + std::stoull(fields[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
+MachineTimes machineTimes()
+{
+    // "cpu  user nice system idle iowait irq softirq steal ...", in clock ticks.
+    std::ifstream stat("/proc/stat");
+    std::string label;
+    stat >> label;
+    MachineTimes times;
+    unsigned long long ticks = 0;
+    for (int field = 0; field < 8 && stat >> ticks; ++field) {
+        times.all += double(ticks);
+        if (field != 3 && field != 4)
+            times.busy += double(ticks);
+    }
+    const double perSecond = double(sysconf(_SC_CLK_TCK));
+    times.busy /= perSecond;
+    times.all /= perSecond;
+    return times;
+}
+
 long peakMemoryKb(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

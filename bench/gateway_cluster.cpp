@@ -94,10 +94,11 @@ std::optional<std::string> haproxyConfig(const std::string &shipped, int port, c
         } else if (line.rfind("    server ", 0) == 0) {
             if (std::exchange(served, true))
                 continue;
-            line.clear();
-            for (std::size_t i = 0; i < copies.size(); ++i)
-                line += (i ? "\n" : "") + std::string("    server gateway") + std::to_string(i + 1)
-                        + " 127.0.0.1:" + std::to_string(copies[i]) + " check";
+            for (std::size_t i = 0; i < copies.size(); ++i) {
+                text += "    server gateway" + std::to_string(i + 1) + " 127.0.0.1:" + std::to_string(copies[i]);
+                text += " check\n";
+            }
+            continue;
         }
         text += line + "\n";
     }
@@ -343,13 +344,13 @@ int main()
     }
 
     const int haproxyPort = freeLoopbackPort();
-    const std::optional<std::string> haproxyText =
-        haproxyConfig(readFile(VELLORIA_HAPROXY_CONFIG), haproxyPort, copyPorts);
-    if (!haproxyText) {
-        std::fprintf(stderr, "%s has no bind line or no server line\n", VELLORIA_HAPROXY_CONFIG);
+    const std::string shipped = readFile(VELLORIA_HAPROXY_CONFIG);
+    const std::optional<std::string> haproxyText = haproxyConfig(shipped, haproxyPort, copyPorts);
+    if (!haproxyText || !writeFile(folder + "/haproxy.cfg", *haproxyText)) {
+        std::fprintf(stderr, "%s: %s\n", VELLORIA_HAPROXY_CONFIG,
+                     shipped.empty() ? "cannot be read" : "has no bind line or no server line to replace");
         return 1;
     }
-    writeFile(folder + "/haproxy.cfg", *haproxyText);
     ServerProcess haproxy({haproxyProgram, "-db", "-f", folder + "/haproxy.cfg"}, folder + "/haproxy.log");
     if (!haproxy.start(haproxyPort, std::chrono::seconds(10)) || !waitForCluster(copies, haproxyPort)) {
         std::fprintf(stderr, "the copies behind HAProxy did not come up:\n%s", haproxy.log().c_str());
@@ -361,7 +362,10 @@ int main()
     const int nginxPort = freeLoopbackPort();
     const std::string nginxFolder = folder + "/nginx";
     std::filesystem::create_directories(nginxFolder);
-    writeFile(nginxFolder + "/nginx.conf", nginxConfig(nginxFolder, nginxPort, provider.port()));
+    if (!writeFile(nginxFolder + "/nginx.conf", nginxConfig(nginxFolder, nginxPort, provider.port()))) {
+        std::fprintf(stderr, "cannot write nginx's configuration in %s\n", nginxFolder.c_str());
+        return 1;
+    }
     ServerProcess nginx({nginxProgram, "-p", nginxFolder, "-c", "nginx.conf", "-e", nginxFolder + "/error.log",
                          "-g", "daemon off;"},
                         folder + "/nginx.log");

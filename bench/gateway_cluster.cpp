@@ -394,8 +394,7 @@ int main()
 
     // The same checks before any stream runs: what of the figure under load is waiting for a processor.
     probe.begin(kIdleChecks);
-    std::this_thread::sleep_for(kIdleChecks * kCheckInterval + std::chrono::milliseconds(500));
-    const LimitTimes idleChecks = probe.end();
+    const LimitTimes idleChecks = probe.finish();
 
     std::printf("%d concurrent streamed chats of %d pieces, one every %lld ms; %d rounds, each straight to the "
                 "provider, through HAProxy and %d gateway copies sharing Redis, and through nginx\n",

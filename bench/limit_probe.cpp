@@ -76,6 +76,11 @@ void LimitProbe::begin(int most)
 LimitTimes LimitProbe::end()
 {
     m_stopping = true;
+    return finish();
+}
+
+LimitTimes LimitProbe::finish()
+{
     m_ended.get_future().wait();
     m_checking = false;
     return m_times;

@@ -41,9 +41,12 @@ public:
 
     // Connects to Redis; false when the link was not up within `timeout`.
     bool start(std::chrono::milliseconds timeout);
-    // Checks until end() or until `most` checks were made.
+    // Checks until end() or finish(), or until `most` checks were made.
     void begin(int most);
+    // Stops checking; the times of the checks since begin().
     LimitTimes end();
+    // Waits until the `most` checks were made; their times.
+    LimitTimes finish();
     // Redis's own time running scripts (the copies' checks and these), in microseconds a call,
     // from its command statistics: what of a round trip is Redis's work. -1 when it cannot tell.
     double scriptMicroseconds();

@@ -279,12 +279,14 @@ TEST_F(GatewayCluster, ACopyKilledUnderLoadIsTakenOutWhileTheOthersFinishTheirSt
     }
     const std::size_t victim = std::size_t(std::max_element(carried.begin(), carried.end()) - carried.begin());
     ASSERT_LT(carried[victim], kStreams) << "the streams all went to one copy";
+    for (int s = 0; s < kStreams; ++s)
+        ASSERT_TRUE(streams[s]->readUntil("piece 0", 15000)) << "stream " << s << ":\n" << streams[s]->received();
 
     ::kill(copies[victim]->pid(), SIGKILL);
     const auto killed = Clock::now();
     const std::string down = "velloria_gateways/" + HaproxyFront::serverName(victim) + " is DOWN";
-    EXPECT_TRUE(front->waitForOutput(down, 3000)) << front->output();
-    EXPECT_LT(Clock::now() - killed, std::chrono::seconds(3));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killed + std::chrono::seconds(3) - Clock::now());
+    EXPECT_TRUE(front->waitForOutput(down, int(std::max<long long>(left.count(), 0)))) << front->output();
     EXPECT_EQ(front->serverStatus(HaproxyFront::serverName(victim)), "DOWN");
 
     for (int s = 0; s < kStreams; ++s) {

@@ -44,6 +44,10 @@ all_of_tree() {
         all_of_tree "$pid"
     done
 }
+# Runs the command with its output in out and err, and keeps its exit status in status.
+run() {
+    if "$@" >"$work/out" 2>"$work/err"; then status=0; else status=$?; fi
+}
 none_alive() {
     local pid
     for pid in "$@"; do
@@ -52,14 +56,15 @@ none_alive() {
 }
 
 # The configuration as the cluster tools expect it: one bind line, plain server lines.
-[ "$(grep -c '^    bind ' "$haproxy_cfg")" = 1 ] || fail "the HAProxy configuration needs exactly one bind line"
+[ "$(grep -c '^    bind ' "$haproxy_cfg")" = 1 ] ||
+    fail "the HAProxy configuration needs exactly one bind line"
 servers=$(grep '^    server ' "$haproxy_cfg") || fail "the HAProxy configuration has no server line"
 ! grep -v -E '^    server [^ ]+ [^ ]+:[0-9]+ check$' <<<"$servers" ||
     fail "server lines must be just 'server NAME HOST:PORT check'"
 
 for args in 0 17 abc "1 2" "--no-build 3x"; do
     # shellcheck disable=SC2086
-    if "$script" $args >"$work/out" 2>"$work/err"; then status=0; else status=$?; fi
+    run "$script" $args
     [ $status = 2 ] && grep -q '^usage: scripts/gateway-cluster' "$work/err" ||
         fail "arguments '$args': expected the usage and exit 2, got exit $status"
 done
@@ -67,8 +72,8 @@ done
 # A machine without redis-server: one line naming the package.
 mkdir "$work/bin"
 ln -s "$(command -v dirname)" "$work/bin/dirname"
-if PATH=$work/bin "$BASH" "$script" --no-build 1 >"$work/out" 2>"$work/err"; then status=0; else status=$?; fi
-[ $status = 1 ] && [ "$(cat "$work/err")" = \
+run env PATH="$work/bin" "$BASH" "$script" --no-build 1
+[ "$status" = 1 ] && [ "$(cat "$work/err")" = \
     "gateway-cluster: redis-server is not installed (Debian package: redis-server)" ] ||
     fail "without redis-server: exit $status"
 
@@ -77,17 +82,17 @@ mkdir -p "$work/broken/gateway" "$work/broken/tests/support"
 printf '#!/bin/sh\necho "velloria-gateway: [server] listen is taken" >&2\nexit 2\n' \
     >"$work/broken/gateway/velloria-gateway"
 chmod +x "$work/broken/gateway/velloria-gateway"
-ln -s "$build/tests/support/velloria-fake-provider" "$work/broken/tests/support/velloria-fake-provider"
-if TMPDIR=$work/tmp VELLORIA_BUILD_DIR=$work/broken timeout 60 "$script" --no-build 1 \
-    >"$work/out" 2>"$work/err"; then status=0; else status=$?; fi
-[ $status = 1 ] && [ "$(cat "$work/err")" = \
+ln -s "$build/tests/support/velloria-fake-provider" "$work/broken/tests/support/"
+run env TMPDIR="$work/tmp" VELLORIA_BUILD_DIR="$work/broken" timeout 60 "$script" --no-build 1
+[ "$status" = 1 ] && [ "$(cat "$work/err")" = \
     "gateway-cluster: gateway copy 1 did not start: velloria-gateway: [server] listen is taken" ] ||
     fail "a copy that does not start: exit $status"
 [ -z "$(ls -A "$work/tmp")" ] || fail "a failed start left its temporary folder"
 ! pgrep -f "$work/broken/" >/dev/null || fail "a failed start left the fake provider running"
 
 # The cluster itself.
-TMPDIR=$work/tmp VELLORIA_BUILD_DIR=$build timeout --foreground 120 "$script" --no-build 2 >"$work/out" 2>"$work/err" &
+TMPDIR=$work/tmp VELLORIA_BUILD_DIR=$build timeout --foreground 120 "$script" --no-build 2 \
+    >"$work/out" 2>"$work/err" &
 runner=$!
 poll 60 grep -q '^  point the app at: ' "$work/out" || fail "the cluster did not print its address"
 address=$(sed -n 's/^  point the app at: //p' "$work/out")
@@ -100,8 +105,10 @@ mapfile -t descendants < <(all_of_tree "$script_pid")
 [ ${#descendants[@]} -ge 5 ] || fail "expected at least 5 programs, found: ${descendants[*]}"
 
 healthy() {
-    [ "$(curl -s -o "$work/health" -w '%{http_code} %{content_type}' --max-time 5 "$address/healthz")" = \
-        "200 application/json" ] && grep -q '"status" *: *"ok"' "$work/health"
+    local answer
+    answer=$(curl -s -o "$work/health" -w '%{http_code} %{content_type}' --max-time 5 \
+        "$address/healthz")
+    [ "$answer" = "200 application/json" ] && grep -q '"status" *: *"ok"' "$work/health"
 }
 poll 10 healthy || fail "GET /healthz through HAProxy: $(cat "$work/health" 2>/dev/null)"
 
@@ -112,7 +119,8 @@ chat() {
         "$address/v1/chat/completions"
 }
 status=$(chat "$key")
-[ "$status" = 200 ] && grep -q 'garden' "$work/chat" && [ "$(grep -v '^$' "$work/chat" | tail -n 1)" = "data: [DONE]" ] ||
+[ "$status" = 200 ] && grep -q 'garden' "$work/chat" &&
+    [ "$(grep -v '^$' "$work/chat" | tail -n 1)" = "data: [DONE]" ] ||
     fail "streamed chat with the printed key: HTTP $status: $(head -c 400 "$work/chat")"
 status=$(chat vk-cluster-not-the-key)
 [ "$status" = 401 ] || fail "chat with another key: HTTP $status"
@@ -121,7 +129,8 @@ kill -INT "$script_pid"
 poll 30 none_alive "$script_pid" || fail "the script did not stop on SIGINT"
 wait "$runner" && status=0 || status=$?
 runner=
-[ $status = 130 ] || fail "exit status after SIGINT: $status"
-poll 5 none_alive "${descendants[@]}" || fail "programs left running: $(ps -o pid=,args= -p "${descendants[*]// /,}")"
+[ "$status" = 130 ] || fail "exit status after SIGINT: $status"
+poll 5 none_alive "${descendants[@]}" ||
+    fail "programs left running: $(ps -o pid=,args= -p "$(IFS=,; echo "${descendants[*]}")")"
 [ -z "$(ls -A "$work/tmp")" ] || fail "the temporary folder was left: $(ls -A "$work/tmp")"
 echo ok

@@ -206,7 +206,8 @@ TEST_F(GatewayCluster, ABurstIsCountedOnceWhicheverCopiesServeIt)
 TEST_F(GatewayCluster, APictureMadeByOneCopyIsServedByEveryOther)
 {
     ASSERT_NO_FATAL_FAILURE(startCluster([](GatewayProcess &g) { g.set("server", "images_max_age_hours", "2"); }));
-    providers[0].setImageAnswer(FakeProvider::ImageAnswer::GeneratedPng);
+    // Large enough to be kept and served in several pieces.
+    providers[0].setImageAnswer(FakeProvider::ImageAnswer::NoisyPng);
     auto first = direct(0);
     const std::string path = generate(first);
     ASSERT_FALSE(path.empty());
@@ -215,9 +216,9 @@ TEST_F(GatewayCluster, APictureMadeByOneCopyIsServedByEveryOther)
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->status, 200) << "copy " << i + 1;
         EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
-        EXPECT_TRUE(picture->body == FakeProvider::generatedPngBytes())
+        EXPECT_TRUE(picture->body == FakeProvider::noisyPngBytes())
             << "copy " << i + 1 << " served " << picture->body.size() << " bytes of "
-            << FakeProvider::generatedPngBytes().size();
+            << FakeProvider::noisyPngBytes().size();
     }
     EXPECT_EQ(providers[1].requestCount() + providers[2].requestCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(copies[0]->imagesFolder())
@@ -361,6 +362,7 @@ TEST_F(GatewayCluster, AFrozenRedisHoldsNoRequestBack)
     constexpr auto kBound = std::chrono::seconds(2);
     for (std::size_t i = 0; i < kCopies; ++i) {
         auto d = direct(i);
+        d.set_read_timeout(10, 0);
         for (int n = 0; n < 2; ++n) {
             const auto sent = Clock::now();
             const auto text = d.Post("/text", "prompt=hi", "application/x-www-form-urlencoded");

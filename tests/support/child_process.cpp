@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ bool ChildProcess::start(const std::vector<std::string> &arguments)
 
     m_pid = fork();
     if (m_pid == 0) {
+        // A test that crashes takes its servers with it rather than leaving them on their ports.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         execvp(argv[0], argv.data());

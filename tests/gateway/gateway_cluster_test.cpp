@@ -14,6 +14,8 @@ namespace {
 
 namespace json = boost::json;
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+constexpr const char *kForm = "application/x-www-form-urlencoded";
 
 std::string chatBody(const std::string &content, bool streamed)
 {
@@ -22,13 +24,13 @@ std::string chatBody(const std::string &content, bool streamed)
 }
 
 // Polls `condition` every 50 ms until it holds or the time-out passes.
-bool eventually(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+bool eventually(const std::function<bool()> &condition, milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
     while (!condition()) {
         if (Clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(milliseconds(50));
     }
     return true;
 }
@@ -117,7 +119,8 @@ protected:
             return {};
         std::error_code error;
         const json::value answer = json::parse(made->body, error);
-        const json::value *paths = error || !answer.is_object() ? nullptr : answer.as_object().if_contains("imgpath");
+        const json::object *object = error ? nullptr : answer.if_object();
+        const json::value *paths = object ? object->if_contains("imgpath") : nullptr;
         if (!paths || !paths->is_array() || paths->as_array().empty() || !paths->as_array()[0].is_string())
             return {};
         static const std::regex picture(".*(/images/[0-9a-f]{32}\\.png)");
@@ -127,7 +130,7 @@ protected:
     }
 
     // Each copy's /healthz answers 200 with this status before the time-out.
-    bool everyCopyHealthSays(const std::string &status, std::chrono::milliseconds timeout) const
+    bool everyCopyHealthSays(const std::string &status, milliseconds timeout) const
     {
         const std::string expected = R"({"status":")" + status + R"("})";
         for (std::size_t i = 0; i < kCopies; ++i) {
@@ -166,7 +169,7 @@ TEST_F(GatewayCluster, ABurstIsCountedOnceWhicheverCopiesServeIt)
     } cases[] = {
         {"one client address on /text", kAddressBurst,
          [](httplib::Client &c, int) {
-             return c.Post("/text", {{"X-Forwarded-For", "203.0.113.7"}}, "prompt=hi", "application/x-www-form-urlencoded");
+             return c.Post("/text", {{"X-Forwarded-For", "203.0.113.7"}}, "prompt=hi", kForm);
          }},
         // Each chat comes from an address of its own, so only the service key's bucket counts.
         {"one service key on chat", kKeyBurst,
@@ -197,8 +200,7 @@ TEST_F(GatewayCluster, ABurstIsCountedOnceWhicheverCopiesServeIt)
             EXPECT_EQ(answer->status, 429) << "copy " << i + 1 << " counts the same bucket";
         }
     }
-    const auto other = throughFront().Post("/text", {{"X-Forwarded-For", "203.0.113.8"}}, "prompt=hi",
-                                           "application/x-www-form-urlencoded");
+    const auto other = throughFront().Post("/text", {{"X-Forwarded-For", "203.0.113.8"}}, "prompt=hi", kForm);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 200) << "another client has a bucket of its own";
 }
@@ -245,7 +247,7 @@ TEST_F(GatewayCluster, ACopyKilledUnderLoadIsTakenOutWhileTheOthersFinishTheirSt
         pieces.push_back("piece " + std::to_string(i) + ". ");
     for (FakeProvider &provider : providers) {
         provider.setPieces(pieces);
-        provider.setDrip(std::chrono::milliseconds(200));
+        provider.setDrip(milliseconds(200));
     }
     constexpr int kStreams = 6;
     std::vector<std::unique_ptr<RawConnection>> streams;
@@ -286,7 +288,7 @@ TEST_F(GatewayCluster, ACopyKilledUnderLoadIsTakenOutWhileTheOthersFinishTheirSt
     ::kill(copies[victim]->pid(), SIGKILL);
     const auto killed = Clock::now();
     const std::string down = "velloria_gateways/" + HaproxyFront::serverName(victim) + " is DOWN";
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killed + std::chrono::seconds(3) - Clock::now());
+    const auto left = std::chrono::duration_cast<milliseconds>(killed + std::chrono::seconds(3) - Clock::now());
     EXPECT_TRUE(front->waitForOutput(down, int(std::max<long long>(left.count(), 0)))) << front->output();
     EXPECT_EQ(front->serverStatus(HaproxyFront::serverName(victim)), "DOWN");
 
@@ -296,18 +298,20 @@ TEST_F(GatewayCluster, ACopyKilledUnderLoadIsTakenOutWhileTheOthersFinishTheirSt
             EXPECT_FALSE(finished) << "stream " << s << " ended although its copy was killed";
             continue;
         }
-        EXPECT_TRUE(finished) << "stream " << s << " on copy " << copyOf[s] + 1 << ":\n" << streams[s]->received();
+        EXPECT_TRUE(finished) << "stream " << s << " on copy " << copyOf[s] + 1 << ":\n"
+                              << streams[s]->received();
         EXPECT_EQ(streamedContents(streams[s]->received()), pieces) << "stream " << s;
     }
 
     for (FakeProvider &provider : providers)
-        provider.setDrip(std::chrono::milliseconds(0));
+        provider.setDrip(milliseconds(0));
     for (int n = 0; n < 6; ++n) {
         auto c = throughFront();
-        const auto text = c.Post("/text", "prompt=hi", "application/x-www-form-urlencoded");
+        const auto text = c.Post("/text", "prompt=hi", kForm);
         ASSERT_TRUE(text);
         EXPECT_EQ(text->status, 200) << text->body;
-        const auto chat = c.Post("/v1/chat/completions", serviceKey(), chatBody("after", true), "application/json");
+        const auto chat =
+            c.Post("/v1/chat/completions", serviceKey(), chatBody("after", true), "application/json");
         ASSERT_TRUE(chat);
         EXPECT_EQ(chat->status, 200) << chat->body;
         EXPECT_NE(chat->body.find("data: [DONE]"), std::string::npos);
@@ -332,7 +336,7 @@ TEST_F(GatewayCluster, WithoutRedisChatGoesOnPicturesWaitAndEveryCopyComesBack)
         SCOPED_TRACE("copy " + std::to_string(i + 1));
         auto d = direct(i);
         for (int n = 0; n < 2; ++n) {
-            const auto text = d.Post("/text", "prompt=hi", "application/x-www-form-urlencoded");
+            const auto text = d.Post("/text", "prompt=hi", kForm);
             ASSERT_TRUE(text);
             EXPECT_EQ(text->status, 200) << text->body;
         }
@@ -365,12 +369,12 @@ TEST_F(GatewayCluster, AFrozenRedisHoldsNoRequestBack)
         d.set_read_timeout(10, 0);
         for (int n = 0; n < 2; ++n) {
             const auto sent = Clock::now();
-            const auto text = d.Post("/text", "prompt=hi", "application/x-www-form-urlencoded");
+            const auto text = d.Post("/text", "prompt=hi", kForm);
             const auto took = Clock::now() - sent;
             ASSERT_TRUE(text) << "copy " << i + 1;
             EXPECT_EQ(text->status, 200) << "copy " << i + 1 << ": " << text->body;
-            EXPECT_LT(took, kBound) << "copy " << i + 1 << " took "
-                                    << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+            const auto tookMs = std::chrono::duration_cast<milliseconds>(took).count();
+            EXPECT_LT(took, kBound) << "copy " << i + 1 << " took " << tookMs << " ms";
         }
     }
     auto c = throughFront();

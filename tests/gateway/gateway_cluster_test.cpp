@@ -49,6 +49,20 @@ int ownLimitsLines(const std::string &output)
     return count;
 }
 
+// Requests that one bucket counts; send(client, n) makes the n-th.
+struct Burst {
+    std::string bucket;
+    int size;
+    std::function<httplib::Result(httplib::Client &, int)> send;
+};
+
+Burst addressBurst(const std::string &client, int size)
+{
+    return {"client address " + client, size, [client](httplib::Client &c, int) {
+                return c.Post("/text", {{"X-Forwarded-For", client}}, "prompt=hi", kForm);
+            }};
+}
+
 // Three copies of the real gateway sharing one Redis server, behind HAProxy run from the shipped
 // configuration. Each copy has a provider of its own, so a test can tell which copy served what.
 class GatewayCluster : public ::testing::Test {
@@ -111,6 +125,31 @@ protected:
         return counts;
     }
 
+    // The burst's requests through HAProxy pass, spread over the copies; the next one is refused,
+    // through HAProxy and by every copy.
+    void expectBurstIsShared(const Burst &burst) const
+    {
+        SCOPED_TRACE(burst.bucket);
+        const auto before = providerCounts();
+        auto c = throughFront();
+        for (int n = 0; n < burst.size; ++n) {
+            const auto answer = burst.send(c, n);
+            ASSERT_TRUE(answer) << "request " << n + 1;
+            EXPECT_EQ(answer->status, 200) << "request " << n + 1 << ": " << answer->body;
+        }
+        EXPECT_GE(copiesCalledSince(before), 2u) << "the burst was spread over the copies";
+        const auto refused = burst.send(c, burst.size);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 429) << refused->body;
+        EXPECT_FALSE(refused->get_header_value("Retry-After").empty());
+        for (std::size_t i = 0; i < kCopies; ++i) {
+            auto d = direct(i);
+            const auto answer = burst.send(d, burst.size + 1 + int(i));
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 429) << "copy " << i + 1 << " counts the same bucket";
+        }
+    }
+
     // A picture made through `client`; its path, "/images/NAME.png", or empty.
     static std::string generate(httplib::Client &client)
     {
@@ -153,24 +192,15 @@ protected:
 
 TEST_F(GatewayCluster, ABurstIsCountedOnceWhicheverCopiesServeIt)
 {
-    constexpr int kAddressBurst = 20;
     constexpr int kKeyBurst = 5;
     ASSERT_NO_FATAL_FAILURE(startCluster([](GatewayProcess &g) {
-        g.set("limits", "address_burst", std::to_string(kAddressBurst));
+        g.set("limits", "address_burst", "20");
         g.set("limits", "address_per_minute", "1");
         g.set("limits", "key_burst", std::to_string(kKeyBurst));
         g.set("limits", "key_per_minute", "1");
     }));
-    const struct {
-        const char *bucket;
-        int burst;
-        // The n-th request of the burst.
-        std::function<httplib::Result(httplib::Client &, int)> send;
-    } cases[] = {
-        {"one client address on /text", kAddressBurst,
-         [](httplib::Client &c, int) {
-             return c.Post("/text", {{"X-Forwarded-For", "203.0.113.7"}}, "prompt=hi", kForm);
-         }},
+    const Burst bursts[] = {
+        addressBurst("203.0.113.7", 20),
         // Each chat comes from an address of its own, so only the service key's bucket counts.
         {"one service key on chat", kKeyBurst,
          [](httplib::Client &c, int n) {
@@ -179,27 +209,8 @@ TEST_F(GatewayCluster, ABurstIsCountedOnceWhicheverCopiesServeIt)
              return c.Post("/v1/chat/completions", headers, chatBody("Hi", false), "application/json");
          }},
     };
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.bucket);
-        const auto before = providerCounts();
-        auto c = throughFront();
-        for (int n = 0; n < k.burst; ++n) {
-            const auto answer = k.send(c, n);
-            ASSERT_TRUE(answer) << "request " << n + 1;
-            EXPECT_EQ(answer->status, 200) << "request " << n + 1 << ": " << answer->body;
-        }
-        EXPECT_GE(copiesCalledSince(before), 2u) << "the burst was spread over the copies";
-        const auto refused = k.send(c, k.burst);
-        ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->status, 429) << refused->body;
-        EXPECT_FALSE(refused->get_header_value("Retry-After").empty());
-        for (std::size_t i = 0; i < kCopies; ++i) {
-            auto d = direct(i);
-            const auto answer = k.send(d, k.burst + 1 + int(i));
-            ASSERT_TRUE(answer);
-            EXPECT_EQ(answer->status, 429) << "copy " << i + 1 << " counts the same bucket";
-        }
-    }
+    for (const Burst &burst : bursts)
+        expectBurstIsShared(burst);
     const auto other = throughFront().Post("/text", {{"X-Forwarded-For", "203.0.113.8"}}, "prompt=hi", kForm);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 200) << "another client has a bucket of its own";
@@ -320,7 +331,11 @@ TEST_F(GatewayCluster, ACopyKilledUnderLoadIsTakenOutWhileTheOthersFinishTheirSt
 
 TEST_F(GatewayCluster, WithoutRedisChatGoesOnPicturesWaitAndEveryCopyComesBack)
 {
-    ASSERT_NO_FATAL_FAILURE(startCluster());
+    constexpr int kAddressBurst = 8;
+    ASSERT_NO_FATAL_FAILURE(startCluster([](GatewayProcess &g) {
+        g.set("limits", "address_burst", std::to_string(kAddressBurst));
+        g.set("limits", "address_per_minute", "1");
+    }));
     auto c = throughFront();
     const std::string before = generate(c);
     ASSERT_FALSE(before.empty());
@@ -354,6 +369,8 @@ TEST_F(GatewayCluster, WithoutRedisChatGoesOnPicturesWaitAndEveryCopyComesBack)
     ASSERT_TRUE(redis.start()) << redis.output();
     EXPECT_TRUE(everyCopyHealthSays("ok", std::chrono::seconds(15)));
     EXPECT_FALSE(generate(c).empty());
+    // The restarted server knows nothing of what the copies told the one before.
+    expectBurstIsShared(addressBurst("203.0.113.50", kAddressBurst));
     EXPECT_EQ(front->output().find(" is DOWN"), std::string::npos)
         << "a copy without Redis stays in rotation:\n" << front->output();
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -402,6 +403,43 @@ TEST_F(GatewayCluster, AFrozenRedisHoldsNoRequestBack)
 
     ASSERT_TRUE(redis.resume());
     EXPECT_TRUE(everyCopyHealthSays("ok", std::chrono::seconds(15)));
+}
+
+TEST_F(GatewayCluster, TheRedisPasswordComesFromItsFileAndIsNeverShown)
+{
+    const std::string password = "redis-password-0123456789abcdefghij";
+    redis.stop();
+    redis.setPassword(password);
+    ASSERT_TRUE(redis.start()) << redis.output();
+    const auto usePassword = [](const std::string &secret) {
+        return [secret](GatewayProcess &g) {
+            std::ofstream(g.folder() + "/redis_password") << secret << "\n";
+            g.set("redis", "password_file", g.folder() + "/redis_password");
+        };
+    };
+    ASSERT_NO_FATAL_FAILURE(startCluster(usePassword(password)));
+    EXPECT_TRUE(everyCopyHealthSays("ok", std::chrono::seconds(10)));
+    auto c = throughFront();
+    EXPECT_FALSE(generate(c).empty());
+
+    const std::string wrongPassword = "wrong-password-0123456789abcdefghij";
+    GatewayProcess refused(VELLORIA_GATEWAY_PATH, providers[0].baseUrl());
+    refused.set("redis", "address", redis.address());
+    usePassword(wrongPassword)(refused);
+    ASSERT_TRUE(refused.start()) << refused.output();
+    EXPECT_TRUE(eventually([&] {
+        auto c = clientOf(refused.port());
+        const auto health = c.Get("/healthz");
+        return health && health->status == 200 && health->body == R"({"status":"degraded"})";
+    }, std::chrono::seconds(10)));
+    const auto text = clientOf(refused.port()).Post("/text", "prompt=hi", kForm);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->status, 200) << "its own limits stand in";
+
+    for (const GatewayProcess *copy : {copies[0].get(), copies[1].get(), copies[2].get(), &refused}) {
+        for (const std::string &secret : {password, wrongPassword})
+            EXPECT_EQ(copy->output().find(secret), std::string::npos) << copy->output();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -61,8 +62,15 @@ std::string RedisServer::address() const
 
 bool RedisServer::start(int timeoutMs)
 {
-    if (!m_process.start({"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1",
-                          "--save", "", "--appendonly", "no", "--dir", m_folder, "--daemonize", "no"}))
+    std::vector<std::string> arguments{"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1",
+                                       "--save", "", "--appendonly", "no", "--dir", m_folder, "--daemonize", "no"};
+    if (!m_password.empty()) {
+        // From a file of its own, so the password stays off the command line others can read.
+        const std::string config = m_folder + "/password.conf";
+        std::ofstream(config, std::ios::trunc) << "requirepass \"" << m_password << "\"\n";
+        arguments.insert(arguments.begin() + 1, config);
+    }
+    if (!m_process.start(arguments))
         return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (command({"PING"}) != "PONG") {
@@ -96,6 +104,12 @@ std::string RedisServer::command(const std::vector<std::string> &arguments) cons
     if (!context || context->err)
         return "(no answer: " + std::string(context ? context->errstr : "no memory") + ")";
     redisSetTimeout(context.get(), limit);
+    if (!m_password.empty()) {
+        const std::unique_ptr<redisReply, decltype(&freeReplyObject)> authenticated(
+            static_cast<redisReply *>(redisCommand(context.get(), "AUTH %s", m_password.c_str())), &freeReplyObject);
+        if (!authenticated || authenticated->type == REDIS_REPLY_ERROR)
+            return "(no answer: AUTH was refused)";
+    }
     std::vector<const char *> argv;
     std::vector<std::size_t> lengths;
     for (const std::string &argument : arguments) {

@@ -16,6 +16,9 @@ public:
     RedisServer(const RedisServer &) = delete;
     RedisServer &operator=(const RedisServer &) = delete;
 
+    // The password it asks of clients (requirepass) from the next start(); command() gives it.
+    void setPassword(std::string password) { m_password = std::move(password); }
+
     // Starts it and waits until it answers PING; false when it did not in time (output() tells
     // why).
     bool start(int timeoutMs = 15000);
@@ -37,6 +40,7 @@ public:
 private:
     int m_port;
     std::string m_folder;
+    std::string m_password;
     ChildProcess m_process;
 };
 

@@ -3,12 +3,13 @@
 #include "chat_request.h"
 #include "chat_stream.h"
 #include "error_body.h"
-#include "file_pieces.h"
 #include "form_decoder.h"
 #include "image_check.h"
 #include "image_store.h"
+#include "picture_store.h"
 #include "prompt_rules.h"
 #include "provider_failure.h"
+#include "request_limits.h"
 #include "request_router.h"
 #include "upstream_answer.h"
 #include "upstream_client.h"
@@ -55,7 +56,7 @@ std::string lowerCase(std::string_view text)
 // transfer under way, and whether the client has gone. The slot is let go as soon as the answer
 // is given or the client has gone, on the I/O thread.
 struct GatewayHandler::Call {
-    std::shared_ptr<CallLimit::Slot> slot;
+    std::shared_ptr<void> slot;
     std::uint64_t transfer = 0;
     // Read on the worker pool: a picture whose client has gone is not checked.
     std::atomic<bool> gone{false};
@@ -63,16 +64,11 @@ struct GatewayHandler::Call {
 };
 
 GatewayHandler::GatewayHandler(const GatewayConfig &config, std::string publicUrl,
-                               UpstreamClient &upstream, const ImageStore &images,
+                               UpstreamClient &upstream, RequestLimits &limits, PictureStore &pictures,
                                boost::asio::any_io_executor io, boost::asio::thread_pool &workers)
-    : m_config(config), m_publicUrl(std::move(publicUrl)), m_upstream(upstream), m_images(images),
-      m_io(io), m_workers(workers),
-      m_perAddress(config.addressPerMinute, config.addressBurst),
-      m_perKey(config.keyPerMinute, config.keyBurst), m_calls(config.maxUpstreamCalls),
-      m_sweeper(images, std::chrono::hours(config.imagesMaxAgeHours), std::uintmax_t(config.imagesMaxBytes),
-                io, workers)
+    : m_config(config), m_publicUrl(std::move(publicUrl)), m_upstream(upstream), m_limits(limits),
+      m_pictures(pictures), m_io(io), m_workers(workers)
 {
-    m_sweeper.start();
 }
 
 void GatewayHandler::handle(const GatewayRequest &request, const ExchangePtr &exchange)
@@ -97,9 +93,18 @@ void GatewayHandler::handle(const GatewayRequest &request, const ExchangePtr &ex
     case Endpoint::Config: config(exchange); break;
     case Endpoint::Text: text(request, exchange); break;
     case Endpoint::Generate: generate(request, exchange); break;
-    case Endpoint::Image: image(request, route.imageName, exchange); break;
+    case Endpoint::Image: {
+        const std::string name = route.imageName;
+        if (picturesAvailable("/images", exchange))
+            admit({request.clientAddress, std::nullopt, false}, "/images", exchange, [this, name, exchange](LimitAnswer) { image(name, exchange); });
+        break;
+    }
     case Endpoint::ChatCompletions: chat(request, exchange); break;
-    case Endpoint::Health: exchange->reply(200, "application/json", "{\"status\":\"ok\"}"); break;
+    case Endpoint::Health:
+        // A copy without its Redis still serves chat: it stays in its balancer's rotation.
+        exchange->reply(200, "application/json",
+                        m_limits.degraded() ? "{\"status\":\"degraded\"}" : "{\"status\":\"ok\"}");
+        break;
     case Endpoint::NotFound: break;
     }
 }
@@ -131,14 +136,29 @@ void GatewayHandler::replyUpstreamFailure(const ExchangePtr &exchange, const std
     replyFailure(exchange, path, failure.status, failure.message, std::move(failure.reason));
 }
 
-bool GatewayHandler::admit(RateLimiter &limiter, const std::string &client, const std::string &path,
-                           const ExchangePtr &exchange)
+void GatewayHandler::admit(const LimitAsk &ask, const std::string &path, const ExchangePtr &exchange,
+                           std::function<void(LimitAnswer)> admitted)
 {
-    const int wait = limiter.admit(client);
-    if (wait == 0)
+    m_limits.check(ask, [path, exchange, admitted = std::move(admitted)](LimitAnswer answer) {
+        if (answer.retryAfter > 0) {
+            const std::string wait = std::to_string(answer.retryAfter);
+            replyError(exchange, path, 429, "too many requests; try again in " + wait + " s", {{"Retry-After", wait}});
+        } else if (answer.busy) {
+            exchange->noteReason("provider calls all taken");
+            replyError(exchange, path, 503, "the service is busy; try again shortly",
+                       {{"Retry-After", kBusyRetrySeconds}});
+        } else {
+            admitted(std::move(answer));
+        }
+    });
+}
+
+bool GatewayHandler::picturesAvailable(const std::string &path, const ExchangePtr &exchange) const
+{
+    if (m_pictures.available())
         return true;
-    replyError(exchange, path, 429, "too many requests; try again in " + std::to_string(wait) + " s",
-               {{"Retry-After", std::to_string(wait)}});
+    replyFailure(exchange, path, 503, "pictures cannot be made or shown right now; try again shortly",
+                 "picture store unreachable");
     return false;
 }
 
@@ -158,15 +178,9 @@ std::optional<std::string> GatewayHandler::prompt(const GatewayRequest &request,
     return std::move(*prompt);
 }
 
-GatewayHandler::CallPtr GatewayHandler::beginCall(const std::string &path, const ExchangePtr &exchange)
+GatewayHandler::CallPtr GatewayHandler::beginCall(const std::string &path, std::shared_ptr<void> slot,
+                                                  const ExchangePtr &exchange)
 {
-    std::shared_ptr<CallLimit::Slot> slot = m_calls.take();
-    if (!slot) {
-        exchange->noteReason("provider calls all taken");
-        replyError(exchange, path, 503, "the service is busy; try again shortly",
-                   {{"Retry-After", kBusyRetrySeconds}});
-        return nullptr;
-    }
     auto call = std::make_shared<Call>();
     call->slot = std::move(slot);
     call->path = path;
@@ -211,17 +225,20 @@ void GatewayHandler::config(const ExchangePtr &exchange) const
 void GatewayHandler::text(const GatewayRequest &request, const ExchangePtr &exchange)
 {
     const std::string path = "/text";
-    if (!admit(m_perAddress, request.clientAddress, path, exchange))
-        return;
-    const std::optional<std::string> text = prompt(request, exchange, false);
+    std::optional<std::string> text = prompt(request, exchange, false);
     if (!text)
         return;
-    const CallPtr call = beginCall(path, exchange);
-    if (!call)
-        return;
+    admit({request.clientAddress, std::nullopt, true}, path, exchange,
+          [this, path, text = std::move(*text), exchange](LimitAnswer answer) {
+              askForText(text, beginCall(path, std::move(answer.slot), exchange), exchange);
+          });
+}
+
+void GatewayHandler::askForText(const std::string &text, const CallPtr &call, const ExchangePtr &exchange)
+{
     UpstreamRequest upstream =
         providerRequest("/chat/completions",
-                        ChatRequestRewriter::forPrompt(*text, m_config.chatModel, m_config.maxTokens),
+                        ChatRequestRewriter::forPrompt(text, m_config.chatModel, m_config.maxTokens),
                         kMaxChatAnswerBytes);
     call->transfer = m_upstream.start(std::move(upstream), nullptr, [exchange, call](UpstreamResult result) {
         call->slot.reset();
@@ -241,15 +258,20 @@ void GatewayHandler::text(const GatewayRequest &request, const ExchangePtr &exch
 void GatewayHandler::generate(const GatewayRequest &request, const ExchangePtr &exchange)
 {
     const std::string path = "/generate";
-    if (!admit(m_perAddress, request.clientAddress, path, exchange))
+    if (!picturesAvailable(path, exchange))
         return;
-    const std::optional<std::string> text = prompt(request, exchange, true);
+    std::optional<std::string> text = prompt(request, exchange, true);
     if (!text)
         return;
-    const CallPtr call = beginCall(path, exchange);
-    if (!call)
-        return;
-    json::object body{{"prompt", *text}, {"n", 1}};
+    admit({request.clientAddress, std::nullopt, true}, path, exchange,
+          [this, path, text = std::move(*text), exchange](LimitAnswer answer) {
+              askForPicture(text, beginCall(path, std::move(answer.slot), exchange), exchange);
+          });
+}
+
+void GatewayHandler::askForPicture(const std::string &text, const CallPtr &call, const ExchangePtr &exchange)
+{
+    json::object body{{"prompt", text}, {"n", 1}};
     if (!m_config.imageModel.empty())
         body["model"] = m_config.imageModel;
     // Base64 makes a picture a third larger.
@@ -303,50 +325,44 @@ void GatewayHandler::fetchPicture(const std::string &url, const CallPtr &call, c
 void GatewayHandler::storePicture(GeneratedPicture picture, const CallPtr &call, const ExchangePtr &exchange)
 {
     // Decoding a large picture takes a while: it is done off the I/O thread.
-    boost::asio::post(m_workers, [this, exchange, call, bytes = std::move(picture.bytes)] {
+    boost::asio::post(m_workers, [this, exchange, call, bytes = std::move(picture.bytes)]() mutable {
         if (call->gone)
             return;
         const Result<ImageFormat> format = ImageCheck::decode(bytes);
-        Result<std::string> name = format ? m_images.save(bytes) : Result<std::string>::failure(format.error());
-        if (format && name)
-            m_sweeper.sweepSoon();
-        boost::asio::post(m_io, [this, exchange, call, name = std::move(name), checked = bool(format)] {
-            call->slot.reset();
-            if (!checked) {
+        boost::asio::post(m_io, [this, exchange, call, bytes = std::move(bytes), format]() mutable {
+            if (!format) {
+                call->slot.reset();
                 replyFailure(exchange, call->path, 502, "the AI provider sent an unusable picture",
-                             "picture unusable: " + name.error());
+                             "picture unusable: " + format.error());
                 return;
             }
-            if (!name) {
-                replyFailure(exchange, call->path, 500, "the picture could not be stored", name.error());
-                return;
-            }
-            const json::object answer{{"imgpath", json::array{m_publicUrl + "/images/" + *name}}};
-            exchange->reply(200, "application/json", json::serialize(answer));
+            m_pictures.save(std::move(bytes), [this, exchange, call](Result<std::string> name) {
+                call->slot.reset();
+                if (!name) {
+                    replyFailure(exchange, call->path, 500, "the picture could not be stored", name.error());
+                    return;
+                }
+                const json::object answer{{"imgpath", json::array{m_publicUrl + "/images/" + *name}}};
+                exchange->reply(200, "application/json", json::serialize(answer));
+            });
         });
     });
 }
 
-void GatewayHandler::image(const GatewayRequest &request, const std::string &name,
-                           const ExchangePtr &exchange)
+void GatewayHandler::image(const std::string &name, const ExchangePtr &exchange)
 {
-    if (!admit(m_perAddress, request.clientAddress, "/images", exchange))
-        return;
-    // Opening a file can wait on the disk: it is done off the I/O thread, like the reading.
-    boost::asio::post(m_workers, [this, exchange, name] {
-        Result<std::shared_ptr<FilePieces>> file = m_images.open(name, m_workers.get_executor(), m_io);
-        // The picture's signature tells its type, whatever its name says.
-        std::string start = file ? (*file)->start(16) : std::string();
-        boost::asio::post(m_io, [exchange, file = std::move(file), start = std::move(start)] {
-            if (!file) {
-                replyError(exchange, "/images", 404, "not found");
+    m_pictures.open(name, [this, exchange](Result<StoredPicture> picture) {
+        if (!picture) {
+            if (!picturesAvailable("/images", exchange))
                 return;
-            }
-            // A name is never given to another picture, so the picture can be kept for good.
-            exchange->replyFrom(200, ImageCheck::contentType(start), (*file)->size(), *file,
-                                {{"Cache-Control", "public, max-age=31536000, immutable"},
-                                 {"X-Content-Type-Options", "nosniff"}});
-        });
+            replyError(exchange, "/images", 404, "not found");
+            return;
+        }
+        // A name is never given to another picture, so the picture can be kept for good. The
+        // picture's signature tells its type, whatever its name says.
+        exchange->replyFrom(200, ImageCheck::contentType(picture->start), picture->size, picture->body,
+                            {{"Cache-Control", "public, max-age=31536000, immutable"},
+                             {"X-Content-Type-Options", "nosniff"}});
     });
 }
 
@@ -365,14 +381,23 @@ bool GatewayHandler::knownServiceKey(const std::string &authorization) const
 void GatewayHandler::chat(const GatewayRequest &request, const ExchangePtr &exchange)
 {
     const std::string path = "/v1/chat/completions";
-    if (!admit(m_perAddress, request.clientAddress, path, exchange))
-        return;
-    if (!knownServiceKey(request.authorization)) {
-        replyError(exchange, path, 401, "a valid service key is needed", {{"WWW-Authenticate", "Bearer"}});
-        return;
-    }
-    if (!admit(m_perKey, request.authorization, path, exchange))
-        return;
+    // An unknown key still takes from its address's bucket, so guessing keys is limited too.
+    const bool known = knownServiceKey(request.authorization);
+    LimitAsk ask{request.clientAddress, std::nullopt, false};
+    if (known)
+        ask.key = request.authorization;
+    admit(ask, path, exchange, [this, path, known, request, exchange](LimitAnswer) {
+        if (!known) {
+            replyError(exchange, path, 401, "a valid service key is needed", {{"WWW-Authenticate", "Bearer"}});
+            return;
+        }
+        startChat(request, exchange);
+    });
+}
+
+void GatewayHandler::startChat(const GatewayRequest &request, const ExchangePtr &exchange)
+{
+    const std::string path = "/v1/chat/completions";
     Result<ChatRequest> rewritten =
         ChatRequestRewriter::rewrite(request.body, m_config.chatModel, m_config.maxTokens);
     if (!rewritten) {

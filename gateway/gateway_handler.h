@@ -1,20 +1,20 @@
 #pragma once
 
-#include "call_limit.h"
 #include "exchange.h"
 #include "gateway_config.h"
-#include "image_sweeper.h"
-#include "token_bucket.h"
+#include "shared_limits.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
 namespace velloria::gateway {
 
-class ImageStore;
+class PictureStore;
+class RequestLimits;
 class UpstreamClient;
 struct UpstreamRequest;
 struct UpstreamResult;
@@ -22,11 +22,11 @@ struct GeneratedPicture;
 
 // The gateway's endpoints: /config, /text, /generate, /images/<name>, /v1/chat/completions and
 // /healthz, with their limits, in front of the provider. Runs on the I/O thread; pictures are
-// checked, and the stored ones swept, on a worker pool.
+// checked on a worker pool.
 class GatewayHandler {
 public:
     GatewayHandler(const GatewayConfig &config, std::string publicUrl, UpstreamClient &upstream,
-                   const ImageStore &images, boost::asio::any_io_executor io,
+                   RequestLimits &limits, PictureStore &pictures, boost::asio::any_io_executor io,
                    boost::asio::thread_pool &workers);
 
     void handle(const GatewayRequest &request, const std::shared_ptr<Exchange> &exchange);
@@ -39,20 +39,25 @@ private:
     void config(const ExchangePtr &exchange) const;
     void text(const GatewayRequest &request, const ExchangePtr &exchange);
     void generate(const GatewayRequest &request, const ExchangePtr &exchange);
-    void image(const GatewayRequest &request, const std::string &name, const ExchangePtr &exchange);
+    void image(const std::string &name, const ExchangePtr &exchange);
     void chat(const GatewayRequest &request, const ExchangePtr &exchange);
+    void startChat(const GatewayRequest &request, const ExchangePtr &exchange);
+    void askForText(const std::string &text, const CallPtr &call, const ExchangePtr &exchange);
+    void askForPicture(const std::string &text, const CallPtr &call, const ExchangePtr &exchange);
     void fetchPicture(const std::string &url, const CallPtr &call, const ExchangePtr &exchange);
     void storePicture(GeneratedPicture picture, const CallPtr &call, const ExchangePtr &exchange);
 
     // The prompt of a form endpoint, or nullopt once the exchange has been refused.
     std::optional<std::string> prompt(const GatewayRequest &request, const ExchangePtr &exchange,
                                       bool forPicture) const;
-    // A provider call for /text or /generate that ends when the client goes away, or null once
-    // the exchange has been refused (all calls taken).
-    CallPtr beginCall(const std::string &path, const ExchangePtr &exchange);
-    // False once the exchange has been refused with 429.
-    bool admit(RateLimiter &limiter, const std::string &client, const std::string &path,
-               const ExchangePtr &exchange);
+    // Runs `admitted` with the answer once the limits let the request through; refuses it with
+    // 429, or 503 when every provider call is taken, otherwise.
+    void admit(const LimitAsk &ask, const std::string &path, const ExchangePtr &exchange,
+               std::function<void(LimitAnswer)> admitted);
+    // A provider call for /text or /generate holding its slot, that ends when the client goes away.
+    CallPtr beginCall(const std::string &path, std::shared_ptr<void> slot, const ExchangePtr &exchange);
+    // False once the exchange has been refused because the shared pictures cannot be reached.
+    bool picturesAvailable(const std::string &path, const ExchangePtr &exchange) const;
     bool allowedOrigin(const std::string &origin) const;
     bool knownServiceKey(const std::string &authorization) const;
     std::vector<std::string> providerHeaders() const;
@@ -70,13 +75,10 @@ private:
     const GatewayConfig &m_config;
     std::string m_publicUrl;
     UpstreamClient &m_upstream;
-    const ImageStore &m_images;
+    RequestLimits &m_limits;
+    PictureStore &m_pictures;
     boost::asio::any_io_executor m_io;
     boost::asio::thread_pool &m_workers;
-    RateLimiter m_perAddress;
-    RateLimiter m_perKey;
-    CallLimit m_calls;
-    ImageSweeper m_sweeper;
 };
 
 } // namespace velloria::gateway

@@ -367,6 +367,12 @@ void HttpSession::abortStream()
 
 void HttpSession::onClientGone(std::function<void()> handler)
 {
+    // A client can leave while the answer waits on something (the shared limits): the handler
+    // learns of it at once.
+    if (m_clientLeft) {
+        handler();
+        return;
+    }
     m_onGone = std::move(handler);
 }
 
@@ -429,6 +435,7 @@ void HttpSession::clientGone()
     m_state = State::Finishing;
     m_source.reset();
     if (unfinished) {
+        m_clientLeft = true;
         if (m_reason.empty())
             m_reason = "the client went away";
         if (m_onGone)

@@ -101,6 +101,8 @@ private:
     bool m_keepAlive = true;
     bool m_headOnly = false;
     std::function<void()> m_onGone;
+    // The client left before its answer was complete.
+    bool m_clientLeft = false;
     std::size_t m_drained = 0;
 
     std::shared_ptr<BodySource> m_source;

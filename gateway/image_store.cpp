@@ -14,9 +14,7 @@
 
 namespace velloria::gateway {
 
-namespace {
-
-std::optional<std::string> randomName()
+std::optional<std::string> ImageStore::newName()
 {
     unsigned char bytes[16];
     if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
@@ -29,6 +27,8 @@ std::optional<std::string> randomName()
     }
     return name + ".png";
 }
+
+namespace {
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -69,7 +69,7 @@ Result<bool> ImageStore::prepare() const
 
 Result<std::string> ImageStore::save(std::string_view bytes) const
 {
-    const std::optional<std::string> name = randomName();
+    const std::optional<std::string> name = newName();
     if (!name)
         return Result<std::string>::failure("no random name for the picture");
     const std::string target = m_folder + "/" + *name;

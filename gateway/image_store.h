@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ public:
     static constexpr std::size_t kMaxPictureBytes = 32 << 20;
 
     explicit ImageStore(std::string folder);
+
+    // A new random name for a picture (32 hex digits and ".png", whatever the picture's type),
+    // or nullopt when the system has no randomness to give.
+    static std::optional<std::string> newName();
 
     // Creates the folder when missing.
     Result<bool> prepare() const;

@@ -1,10 +1,14 @@
 // velloria-gateway --config FILE [--listen HOST:PORT]: the configuration, text, generation and
 // chat service in front of an OpenAI-compatible provider.
 #include "connection_limits.h"
+#include "folder_pictures.h"
 #include "gateway_config.h"
 #include "gateway_handler.h"
 #include "http_server.h"
 #include "image_store.h"
+#include "redis_link.h"
+#include "redis_pictures.h"
+#include "request_limits.h"
 #include "upstream_client.h"
 
 #include <boost/asio/io_context.hpp>
@@ -98,8 +102,11 @@ int main(int argc, char **argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     {
         const ImageStore images(config.imagesDir);
-        if (const Result<bool> ready = images.prepare(); !ready)
-            return fail(ready.error());
+        const bool picturesInRedis = config.imageStore == ImageStoreKind::Redis;
+        if (!picturesInRedis) {
+            if (const Result<bool> ready = images.prepare(); !ready)
+                return fail(ready.error());
+        }
 
         boost::asio::io_context io(1);
         HttpServer server(io, config, maxConnections);
@@ -111,7 +118,22 @@ int main(int argc, char **argv)
 
         boost::asio::thread_pool workers(1);
         UpstreamClient upstream(io.get_executor());
-        GatewayHandler handler(config, publicUrl, upstream, images, io.get_executor(), workers);
+        // Without Redis at start the copy serves anyway, on limits of its own, and connects
+        // once Redis answers.
+        std::shared_ptr<RedisLink> redis;
+        if (config.redisAddress) {
+            redis = RedisLink::create(io.get_executor(), *config.redisAddress, config.redisPassword);
+            redis->start();
+        }
+        RequestLimits limits(config, redis, io.get_executor());
+        std::unique_ptr<PictureStore> pictures;
+        const std::chrono::hours maxAge(config.imagesMaxAgeHours);
+        if (picturesInRedis)
+            pictures = std::make_unique<RedisPictures>(redis, maxAge);
+        else
+            pictures = std::make_unique<FolderPictures>(images, maxAge, std::uintmax_t(config.imagesMaxBytes),
+                                                        io.get_executor(), workers);
+        GatewayHandler handler(config, publicUrl, upstream, limits, *pictures, io.get_executor(), workers);
         server.start(handler);
 
         boost::asio::steady_timer check(io);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/gateway-cluster with real programs: a 2-copy cluster must answer /healthz and a
-# streamed chat with the key it prints through HAProxy, and SIGINT must stop every program it
+# streamed chat with the key it prints through HAProxy, a picture made through HAProxy must be
+# served by each copy (they keep them in Redis), and SIGINT must stop every program it
 # started and remove its temporary folder. Wrong arguments get the usage, a program that cannot
 # start one line and exit 1. The shipped HAProxy configuration keeps the shape the script edits.
 # Usage: gateway_cluster_test.sh SCRIPT BUILD_DIR HAPROXY_CFG
@@ -124,6 +125,16 @@ status=$(chat "$key")
     fail "streamed chat with the printed key: HTTP $status: $(head -c 400 "$work/chat")"
 status=$(chat vk-cluster-not-the-key)
 [ "$status" = 401 ] || fail "chat with another key: HTTP $status"
+
+status=$(curl -s -o "$work/generate" -w '%{http_code}' --max-time 30 -d 'prompt=a garden party' \
+    "$address/generate")
+picture=$(sed -n 's|.*/images/\([0-9a-f]*\.png\)".*|\1|p' "$work/generate")
+[ "$status" = 200 ] && [ -n "$picture" ] || fail "/generate: HTTP $status: $(cat "$work/generate")"
+for copy in $(sed -n 's/^  copy [0-9]*: \(127\.0\.0\.1:[0-9]*\) .*/\1/p' "$work/out"); do
+    answer=$(curl -s -o "$work/picture" -w '%{http_code} %{content_type}' --max-time 10 \
+        "http://$copy/images/$picture")
+    [ "$answer" = "200 image/png" ] || fail "the picture from the copy on $copy: $answer"
+done
 
 kill -INT "$script_pid"
 poll 30 none_alive "$script_pid" || fail "the script did not stop on SIGINT"

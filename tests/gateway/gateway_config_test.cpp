@@ -155,6 +155,11 @@ TEST(GatewayConfig, RefusesWhatCannotWork)
         {kMinimal + "[server]\nallowed_origins = www.example.com\n", "[server] allowed_origins:"},
         {kMinimal + "[server]\nmax_connections = 0\n", "[server] max_connections must be"},
         {kMinimal + "[limits]\nmax_upstream_calls = 1e3\n", "[limits] max_upstream_calls must be"},
+        {kMinimal + "[redis]\naddress = redis.local\n", "[redis] address must be HOST:PORT"},
+        {kMinimal + "[redis]\naddress = 127.0.0.1:0\n", "[redis] address must be HOST:PORT"},
+        {kMinimal + "[redis]\naddress = 127.0.0.1:6379\npassword_file = /nonexistent/pw\n", "[redis] password_file:"},
+        {kMinimal + "[images]\nstore = redis\n", "[images] store = redis needs [redis] address"},
+        {kMinimal + "[images]\nstore = s3\n", "[images] store must be folder or redis"},
     };
     for (const auto &c : cases) {
         const Result<GatewayConfig> config = configOf(c.text);
@@ -176,6 +181,29 @@ TEST(GatewayConfig, ReadsTheKeyFiles)
     ASSERT_TRUE(config) << config.error();
     EXPECT_EQ(config->serviceKeys, (std::vector<std::string>{"key-one", "key-two"}));
     EXPECT_EQ(config->upstreamKey, "sk-provider");
+}
+
+TEST(GatewayConfig, ReadsTheSharedRedisAndWherePicturesAreKept)
+{
+    const Result<GatewayConfig> alone = configOf(kMinimal);
+    ASSERT_TRUE(alone) << alone.error();
+    EXPECT_FALSE(alone->redisAddress);
+    EXPECT_EQ(alone->imageStore, ImageStoreKind::Folder);
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velloria-gateway-redis-test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "redis_password") << " s3cret pass \nsecond line\n";
+    const Result<GatewayConfig> shared =
+        configOf(kMinimal + "[redis]\naddress = redis.internal:6380\npassword_file = "
+                     + (dir / "redis_password").string() + "\n[images]\nstore = folder\n",
+                 {{"VELLORIA_GATEWAY_IMAGES_STORE", "redis"}});
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(shared) << shared.error();
+    ASSERT_TRUE(shared->redisAddress);
+    EXPECT_EQ(shared->redisAddress->host, "redis.internal");
+    EXPECT_EQ(shared->redisAddress->port, 6380);
+    EXPECT_EQ(shared->redisPassword, "s3cret pass");
+    EXPECT_EQ(shared->imageStore, ImageStoreKind::Redis);
 }
 
 TEST(GatewayConfig, PlainHttpUpstreamOnlyToThisMachineUnlessAllowed)

@@ -100,19 +100,6 @@ std::string rawExchange(int port, const std::string &bytes, int timeoutMs)
     return connection.received();
 }
 
-int unusedLoopbackPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::vector<std::string> streamedContents(const std::string &stream)
 {
     std::vector<std::string> contents;

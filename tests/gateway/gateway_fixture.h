@@ -2,6 +2,7 @@
 
 #include "fake_provider.h"
 #include "gateway_process.h"
+#include "loopback_port.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -72,9 +73,6 @@ private:
 // Sends these bytes as they are and returns all that comes back until the gateway closes the
 // connection (or the time-out passes).
 std::string rawExchange(int port, const std::string &bytes, int timeoutMs = 10000);
-
-// A port on 127.0.0.1 that nothing listens on.
-int unusedLoopbackPort();
 
 // The "content" of every chat event in a server-sent event stream, in order.
 std::vector<std::string> streamedContents(const std::string &stream);

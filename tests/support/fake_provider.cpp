@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <regex>
 
 namespace velloria::test {
@@ -59,18 +60,14 @@ std::string pngChunk(const char *type, const std::string &data)
     return chunk;
 }
 
-// An RGB PNG of `side` pixels a side: a diagonal blend from rose to deep blue.
-std::string gradientPng(int side)
+// An RGB PNG of `side` pixels a side, whose colours `pixel` appends one pixel at a time.
+std::string rgbPng(int side, const std::function<void(int x, int y, std::string &rows)> &pixel)
 {
     std::string rows;
     for (int y = 0; y < side; ++y) {
         rows += '\0'; // no filter
-        for (int x = 0; x < side; ++x) {
-            const int t = (x + y) * 255 / (2 * (side - 1));
-            rows += char(240 - t * 180 / 255);
-            rows += char(170 - t * 110 / 255);
-            rows += char(190 + t * 50 / 255);
-        }
+        for (int x = 0; x < side; ++x)
+            pixel(x, y, rows);
     }
     uLongf packedSize = compressBound(uLong(rows.size()));
     std::string packed(packedSize, '\0');
@@ -83,6 +80,31 @@ std::string gradientPng(int side)
     header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB
     return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
            + pngChunk("IDAT", packed) + pngChunk("IEND", {});
+}
+
+// A diagonal blend from rose to deep blue.
+std::string gradientPng(int side)
+{
+    return rgbPng(side, [side](int x, int y, std::string &rows) {
+        const int t = (x + y) * 255 / (2 * (side - 1));
+        rows += char(240 - t * 180 / 255);
+        rows += char(170 - t * 110 / 255);
+        rows += char(190 + t * 50 / 255);
+    });
+}
+
+// Pseudo-random colours, always the same ones, which deflate cannot shrink.
+std::string noisyPng(int side)
+{
+    std::uint32_t state = 2463534242u;
+    return rgbPng(side, [&state](int, int, std::string &rows) {
+        for (int channel = 0; channel < 3; ++channel) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            rows += char(state >> 24);
+        }
+    });
 }
 
 std::string base64(const std::string &bytes)
@@ -268,6 +290,12 @@ const std::string &FakeProvider::generatedPngBytes()
     return bytes;
 }
 
+const std::string &FakeProvider::noisyPngBytes()
+{
+    static const std::string bytes = noisyPng(512);
+    return bytes;
+}
+
 const std::string &FakeProvider::jpegBytes()
 {
     static const std::string bytes(reinterpret_cast<const char *>(kJpeg), sizeof kJpeg);
@@ -392,6 +420,9 @@ void FakeProvider::images(const httplib::Request &req, httplib::Response &res)
     case ImageAnswer::NoData: break;
     case ImageAnswer::GeneratedPng:
         item = "{\"b64_json\":\"" + base64(generatedPngBytes()) + "\"}";
+        break;
+    case ImageAnswer::NoisyPng:
+        item = "{\"b64_json\":\"" + base64(noisyPngBytes()) + "\"}";
         break;
     }
     res.set_content("{\"created\":0,\"data\":[" + item + "]}", "application/json");

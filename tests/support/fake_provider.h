@@ -32,7 +32,9 @@ struct ProviderRequest {
 class FakeProvider {
 public:
     // GeneratedPng: a 512 x 512 gradient, a picture worth looking at when walking through the app.
-    enum class ImageAnswer { Base64Png, Base64Jpeg, UrlPng, NotAPicture, NoData, GeneratedPng };
+    // NoisyPng: 512 x 512 of noise, which does not compress (about 770 KB), for stores that keep
+    // a picture in pieces.
+    enum class ImageAnswer { Base64Png, Base64Jpeg, UrlPng, NotAPicture, NoData, GeneratedPng, NoisyPng };
 
     // threads: how many requests it serves at once (each open stream holds one).
     explicit FakeProvider(int threads = 8);
@@ -90,6 +92,7 @@ public:
     static const std::string &pngBytes();
     static const std::string &jpegBytes();
     static const std::string &generatedPngBytes();
+    static const std::string &noisyPngBytes();
 
 private:
     struct Switches {

@@ -10,12 +10,18 @@
 //    (goal: at most twice, the gateway authenticating, rewriting and limiting what nginx passes
 //    on as it is), and HAProxy's beside them.
 // Prints a table of the figures against their goals and exits 1 when a stream did not complete.
+#include "child_process.h"
 #include "drip_provider.h"
 #include "gateway_process.h"
+#include "haproxy_front.h"
 #include "limit_probe.h"
+#include "loopback_port.h"
 #include "process_usage.h"
-#include "server_process.h"
+#include "redis_server.h"
 #include "stream_load.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 #include <httplib.h>
 
@@ -38,7 +44,10 @@
 namespace {
 
 using namespace velloria::bench;
+using velloria::test::ChildProcess;
 using velloria::test::GatewayProcess;
+using velloria::test::HaproxyFront;
+using velloria::test::RedisServer;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kCopies = 3;
@@ -76,35 +85,47 @@ bool writeFile(const std::string &path, const std::string &text)
     return bool(file.flush());
 }
 
-// The shipped configuration with the bind line's address on `port` and the copies as its servers,
-// every other line as shipped; nullopt when it has no bind or server line to replace.
-std::optional<std::string> haproxyConfig(const std::string &shipped, int port, const std::vector<int> &copies)
+// The path of an installed program, looked for on PATH and in the sbin folders a normal user's
+// PATH leaves out (where Debian puts nginx); empty when it is not installed.
+std::string findProgram(const std::string &name)
 {
-    std::istringstream lines(shipped);
-    std::string line, text;
-    bool bound = false, served = false;
-    while (std::getline(lines, line)) {
-        if (line.rfind("    bind ", 0) == 0) {
-            std::istringstream words(line.substr(9));
-            std::string address, rest;
-            words >> address;
-            std::getline(words, rest);
-            line = "    bind 127.0.0.1:" + std::to_string(port) + rest;
-            bound = true;
-        } else if (line.rfind("    server ", 0) == 0) {
-            if (std::exchange(served, true))
-                continue;
-            for (std::size_t i = 0; i < copies.size(); ++i) {
-                text += "    server gateway" + std::to_string(i + 1) + " 127.0.0.1:" + std::to_string(copies[i]);
-                text += " check\n";
-            }
-            continue;
-        }
-        text += line + "\n";
+    const char *path = std::getenv("PATH");
+    std::istringstream folders(std::string(path ? path : "") + ":/usr/sbin:/usr/local/sbin:/sbin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
-    if (!bound || !served)
-        return std::nullopt;
-    return text;
+    return {};
+}
+
+bool accepts(int port)
+{
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    boost::system::error_code error;
+    socket.connect({boost::asio::ip::address_v4::loopback(), std::uint16_t(port)}, error);
+    return !error;
+}
+
+// Redis's own time running scripts (the copies' checks and the probe's), in microseconds a call,
+// from its command statistics: what of a check's round trip is Redis's work. -1 when unknown.
+double scriptMicroseconds(const RedisServer &redis)
+{
+    // Lines such as "cmdstat_eval:calls=12,usec=340,usec_per_call=28.33,...".
+    std::istringstream lines(redis.command({"INFO", "commandstats"}));
+    std::string line;
+    double calls = 0, microseconds = 0;
+    while (std::getline(lines, line)) {
+        const std::size_t callsAt = line.find(":calls="), usecAt = line.find(",usec=");
+        if ((line.rfind("cmdstat_eval:", 0) != 0 && line.rfind("cmdstat_evalsha:", 0) != 0)
+            || callsAt == std::string::npos || usecAt == std::string::npos)
+            continue;
+        calls += std::atof(line.c_str() + callsAt + 7);
+        microseconds += std::atof(line.c_str() + usecAt + 6);
+    }
+    return calls > 0 ? microseconds / calls : -1;
 }
 
 // nginx as a bare streaming reverse proxy in front of the provider: one worker, answers passed on
@@ -164,29 +185,20 @@ struct TempFolder {
     std::string path;
 };
 
-// Waits until each copy says it is well (Redis reached), then until HAProxy passes a request on.
-bool waitForCluster(const std::vector<std::unique_ptr<GatewayProcess>> &copies, int haproxyPort)
+// Waits until each copy says it is well: up, and with Redis reached.
+bool waitForCopies(const std::vector<std::unique_ptr<GatewayProcess>> &copies)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    const auto healthy = [](int port) {
-        httplib::Client client("127.0.0.1", port);
-        const httplib::Result result = client.Get("/healthz");
-        return result && result->status == 200 && result->body.find("\"ok\"") != std::string::npos;
-    };
     for (const auto &copy : copies) {
-        while (!healthy(copy->port())) {
+        httplib::Client client("127.0.0.1", copy->port());
+        for (;;) {
+            const httplib::Result result = client.Get("/healthz");
+            if (result && result->status == 200 && result->body.find("\"ok\"") != std::string::npos)
+                break;
             if (Clock::now() > deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-    }
-    for (int answered = 0; answered < kCopies;) {
-        if (healthy(haproxyPort))
-            ++answered;
-        else if (Clock::now() > deadline)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
 }
@@ -293,10 +305,8 @@ int main()
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
-    const std::string redisProgram = findProgram("redis-server");
-    const std::string haproxyProgram = findProgram("haproxy");
     const std::string nginxProgram = findProgram("nginx");
-    if (redisProgram.empty() || haproxyProgram.empty() || nginxProgram.empty()) {
+    if (findProgram("redis-server").empty() || findProgram("haproxy").empty() || nginxProgram.empty()) {
         std::fprintf(stderr, "needs redis-server, haproxy and nginx: scripts/deps --install --bench\n");
         return 1;
     }
@@ -312,15 +322,11 @@ int main()
         std::fprintf(stderr, "the provider did not start\n");
         return 1;
     }
-    const int redisPort = freeLoopbackPort();
-    ServerProcess redis({redisProgram, "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "",
-                         "--appendonly", "no", "--dir", folder},
-                        folder + "/redis.log");
-    if (!redis.start(redisPort, std::chrono::seconds(10))) {
-        std::fprintf(stderr, "redis-server did not start:\n%s", redis.log().c_str());
+    RedisServer redis;
+    if (!redis.start()) {
+        std::fprintf(stderr, "redis-server did not start:\n%s", redis.output().c_str());
         return 1;
     }
-    const std::string redisAddress = "127.0.0.1:" + std::to_string(redisPort);
 
     std::vector<std::unique_ptr<GatewayProcess>> copies;
     std::vector<int> copyPorts;
@@ -328,7 +334,7 @@ int main()
     for (int i = 0; i < kCopies; ++i) {
         auto copy = std::make_unique<GatewayProcess>(VELLORIA_GATEWAY_PATH, provider.baseUrl());
         copy->set("upstream", "timeout_s", "60");
-        copy->set("redis", "address", redisAddress);
+        copy->set("redis", "address", redis.address());
         for (const char *limit : {"address_per_minute", "address_burst", "key_per_minute", "key_burst"})
             copy->set("limits", limit, kLooseRate);
         // HAProxy is a trusted proxy (127.0.0.0/8 by default): its connections, which carry every
@@ -342,37 +348,36 @@ int main()
         copyPids.push_back(copy->pid());
         copies.push_back(std::move(copy));
     }
-
-    const int haproxyPort = freeLoopbackPort();
-    const std::string shipped = readFile(VELLORIA_HAPROXY_CONFIG);
-    const std::optional<std::string> haproxyText = haproxyConfig(shipped, haproxyPort, copyPorts);
-    if (!haproxyText || !writeFile(folder + "/haproxy.cfg", *haproxyText)) {
-        std::fprintf(stderr, "%s: %s\n", VELLORIA_HAPROXY_CONFIG,
-                     shipped.empty() ? "cannot be read" : "has no bind line or no server line to replace");
+    if (!waitForCopies(copies)) {
+        std::fprintf(stderr, "the copies did not reach Redis\n");
         return 1;
     }
-    ServerProcess haproxy({haproxyProgram, "-db", "-f", folder + "/haproxy.cfg"}, folder + "/haproxy.log");
-    if (!haproxy.start(haproxyPort, std::chrono::seconds(10)) || !waitForCluster(copies, haproxyPort)) {
-        std::fprintf(stderr, "the copies behind HAProxy did not come up:\n%s", haproxy.log().c_str());
-        for (const auto &copy : copies)
-            std::fprintf(stderr, "%s", copy->output().c_str());
+    HaproxyFront haproxy(VELLORIA_HAPROXY_CONFIG, copyPorts);
+    if (!haproxy.start()) {
+        std::fprintf(stderr, "HAProxy did not pass requests on to the copies:\n%s", haproxy.output().c_str());
         return 1;
     }
 
-    const int nginxPort = freeLoopbackPort();
-    const std::string nginxFolder = folder + "/nginx";
-    std::filesystem::create_directories(nginxFolder);
-    if (!writeFile(nginxFolder + "/nginx.conf", nginxConfig(nginxFolder, nginxPort, provider.port()))) {
-        std::fprintf(stderr, "cannot write nginx's configuration in %s\n", nginxFolder.c_str());
+    const int nginxPort = velloria::test::unusedLoopbackPort();
+    if (!writeFile(folder + "/nginx.conf", nginxConfig(folder, nginxPort, provider.port()))) {
+        std::fprintf(stderr, "cannot write nginx's configuration in %s\n", folder.c_str());
         return 1;
     }
-    ServerProcess nginx({nginxProgram, "-p", nginxFolder, "-c", "nginx.conf", "-e", nginxFolder + "/error.log",
-                         "-g", "daemon off;"},
-                        folder + "/nginx.log");
-    if (!nginx.start(nginxPort, std::chrono::seconds(10))) {
-        std::fprintf(stderr, "nginx did not start:\n%s%s", nginx.log().c_str(),
-                     readFile(nginxFolder + "/error.log").c_str());
-        return 1;
+    ChildProcess nginx;
+    // nginx's master stops its worker on SIGTERM when it is given the time, which ChildProcess's
+    // own stop as it goes does not give: the worker would live on, holding the output open.
+    const struct StopInTime {
+        ChildProcess &process;
+        ~StopInTime() { process.stop(10000); }
+    } stopNginx{nginx};
+    nginx.start({nginxProgram, "-p", folder, "-c", "nginx.conf", "-e", folder + "/error.log", "-g", "daemon off;"});
+    for (const auto deadline = Clock::now() + std::chrono::seconds(10); !accepts(nginxPort);) {
+        if (!nginx.running() || nginx.ended() || Clock::now() > deadline) {
+            std::fprintf(stderr, "nginx did not start:\n%s%s", nginx.output().c_str(),
+                         readFile(folder + "/error.log").c_str());
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // nginx listens before it starts its worker, which does the work measured.
     Processes processes{copyPids, haproxy.pid(), {}, redis.pid()};
@@ -382,7 +387,7 @@ int main()
     processes.nginx.push_back(nginx.pid());
 
     velloria::gateway::GatewayConfig probeConfig;
-    probeConfig.redisAddress = velloria::gateway::HostPort{"127.0.0.1", std::uint16_t(redisPort)};
+    probeConfig.redisAddress = velloria::gateway::HostPort{"127.0.0.1", std::uint16_t(redis.port())};
     for (double *rate : {&probeConfig.addressPerMinute, &probeConfig.addressBurst, &probeConfig.keyPerMinute,
                          &probeConfig.keyBurst})
         *rate = std::atof(kLooseRate);
@@ -407,7 +412,7 @@ int main()
         round.straight = runPhase(processes, provider.port(), {});
         report("straight", round.straight);
         probe.begin(kChecksPerRound);
-        round.cluster = runPhase(processes, haproxyPort, key);
+        round.cluster = runPhase(processes, haproxy.port(), key);
         round.checks = probe.end();
         report("cluster", round.cluster);
         round.nginx = runPhase(processes, nginxPort, {});
@@ -478,7 +483,7 @@ int main()
     tableRow("  p50 and p99 before the streams", format("%.3f ms, %.3f ms", percentile(idleChecks.ms, 50),
                                                       percentile(idleChecks.ms, 99)),
              "", {});
-    tableRow("  Redis's own time running the script, a call", format("%.1f us", probe.scriptMicroseconds()), "", {});
+    tableRow("  Redis's own time running the script, a call", format("%.1f us", scriptMicroseconds(redis)), "", {});
     tableRow("copies' processor time a piece / nginx's", format("%.2fx (%.2f / %.2f us)", ratio, copiesPerPiece,
                                                                 nginxPerPiece),
              format("<= %.0fx", kProcessorRatioGoal), ratio > 0 && ratio <= kProcessorRatioGoal);

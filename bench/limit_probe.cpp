@@ -5,8 +5,6 @@
 
 #include <boost/asio/post.hpp>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
 
 namespace velloria::bench {
@@ -84,30 +82,6 @@ LimitTimes LimitProbe::finish()
     m_ended.get_future().wait();
     m_checking = false;
     return m_times;
-}
-
-double LimitProbe::scriptMicroseconds()
-{
-    std::promise<std::string> statistics;
-    boost::asio::post(m_io, [this, &statistics] {
-        m_link->command({"INFO", "commandstats"}, [&statistics](gateway::Result<gateway::RedisReply> reply) {
-            statistics.set_value(reply ? reply->text : std::string());
-        });
-    });
-    // Lines such as "cmdstat_eval:calls=12,usec=340,usec_per_call=28.33,...".
-    std::istringstream lines(statistics.get_future().get());
-    std::string line;
-    double calls = 0, microseconds = 0;
-    while (std::getline(lines, line)) {
-        if (line.rfind("cmdstat_eval:", 0) != 0 && line.rfind("cmdstat_evalsha:", 0) != 0)
-            continue;
-        const std::size_t callsAt = line.find("calls="), usecAt = line.find(",usec=");
-        if (callsAt == std::string::npos || usecAt == std::string::npos)
-            continue;
-        calls += std::atof(line.c_str() + callsAt + 6);
-        microseconds += std::atof(line.c_str() + usecAt + 6);
-    }
-    return calls > 0 ? microseconds / calls : -1;
 }
 
 void LimitProbe::checkNext()

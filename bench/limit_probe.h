@@ -47,9 +47,6 @@ public:
     LimitTimes end();
     // Waits until the `most` checks were made; their times.
     LimitTimes finish();
-    // Redis's own time running scripts (the copies' checks and these), in microseconds a call,
-    // from its command statistics: what of a round trip is Redis's work. -1 when it cannot tell.
-    double scriptMicroseconds();
 
 private:
     void checkNext();

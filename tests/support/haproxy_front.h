@@ -26,6 +26,8 @@ public:
     void stop();
 
     int port() const { return m_port; }
+    // HAProxy's process while it runs, for a benchmark's count of its processor time.
+    pid_t pid() const { return m_process.pid(); }
     static std::string serverName(std::size_t index) { return "gateway" + std::to_string(index + 1); }
     // The state the stats give the server ("UP", "DOWN", "UP 1/2", …); empty when unknown.
     std::string serverStatus(const std::string &name) const;

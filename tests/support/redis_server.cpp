@@ -34,8 +34,11 @@ std::string text(const redisReply &reply)
     case REDIS_REPLY_ERROR: return "(error) " + std::string(reply.str, reply.len);
     case REDIS_REPLY_ARRAY: {
         std::string lines;
-        for (std::size_t i = 0; i < reply.elements; ++i)
-            lines += (i ? "\n" : "") + text(*reply.element[i]);
+        for (std::size_t i = 0; i < reply.elements; ++i) {
+            if (i > 0)
+                lines += '\n';
+            lines += text(*reply.element[i]);
+        }
         return lines;
     }
     default: return "(reply of type " + std::to_string(reply.type) + ")";

@@ -29,6 +29,8 @@ public:
     bool resume();
 
     int port() const { return m_port; }
+    // The server's process while it runs, for a benchmark's count of its processor time.
+    pid_t pid() const { return m_process.pid(); }
     // "127.0.0.1:PORT", as [redis] address takes it.
     std::string address() const;
 

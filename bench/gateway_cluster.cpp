@@ -9,6 +9,7 @@
 //  - the copies' processor time (the three together) for each piece delivered, next to nginx's
 //    (goal: at most twice, the gateway authenticating, rewriting and limiting what nginx passes
 //    on as it is), and HAProxy's beside them.
+// Each stretch of load also says how busy the machine was, and how much of it with work not its own.
 // Prints a table of the figures against their goals and exits 1 when a stream did not complete.
 #include "child_process.h"
 #include "drip_provider.h"
@@ -168,7 +169,7 @@ double totalProcessorSeconds(const std::vector<pid_t> &pids)
     return seconds;
 }
 
-// The servers' configurations and logs, removed at the end (after the servers, declared later, stopped).
+// nginx's configuration, logs and temporary files, removed at the end, once nginx (declared later) stopped.
 struct TempFolder {
     TempFolder()
     {

@@ -11,18 +11,14 @@
 //    on as it is), and HAProxy's beside them.
 // Each stretch of load also says how busy the machine was, and how much of it with work not its own.
 // Prints a table of the figures against their goals and exits 1 when a stream did not complete.
-#include "child_process.h"
 #include "drip_provider.h"
 #include "gateway_process.h"
 #include "haproxy_front.h"
 #include "limit_probe.h"
-#include "loopback_port.h"
+#include "nginx_proxy.h"
 #include "process_usage.h"
 #include "redis_server.h"
 #include "stream_load.h"
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 
 #include <httplib.h>
 
@@ -30,9 +26,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -45,7 +38,6 @@
 namespace {
 
 using namespace velloria::bench;
-using velloria::test::ChildProcess;
 using velloria::test::GatewayProcess;
 using velloria::test::HaproxyFront;
 using velloria::test::RedisServer;
@@ -73,43 +65,6 @@ constexpr double kFirstPieceGoalMs = 25;
 constexpr double kCheckGoalMs = 1;
 constexpr double kProcessorRatioGoal = 2;
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-bool writeFile(const std::string &path, const std::string &text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    return bool(file.flush());
-}
-
-// The path of an installed program, looked for on PATH and in the sbin folders a normal user's
-// PATH leaves out (where Debian puts nginx); empty when it is not installed.
-std::string findProgram(const std::string &name)
-{
-    const char *path = std::getenv("PATH");
-    std::istringstream folders(std::string(path ? path : "") + ":/usr/sbin:/usr/local/sbin:/sbin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = folder + "/" + name;
-        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-bool accepts(int port)
-{
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::socket socket(io);
-    boost::system::error_code error;
-    socket.connect({boost::asio::ip::address_v4::loopback(), std::uint16_t(port)}, error);
-    return !error;
-}
-
 // Redis's own time running scripts (the copies' checks and the probe's), in microseconds a call,
 // from its command statistics: what of a check's round trip is Redis's work. -1 when unknown.
 double scriptMicroseconds(const RedisServer &redis)
@@ -129,38 +84,6 @@ double scriptMicroseconds(const RedisServer &redis)
     return calls > 0 ? microseconds / calls : -1;
 }
 
-// nginx as a bare streaming reverse proxy in front of the provider: one worker, answers passed on
-// as they come, provider connections kept for reuse, and everything it writes in `folder`.
-std::string nginxConfig(const std::string &folder, int port, int providerPort)
-{
-    std::string temps;
-    for (const char *kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
-        temps += std::string("    ") + kind + "_temp_path " + folder + "/" + kind + ";\n";
-    return "worker_processes 1;\n"
-           "worker_rlimit_nofile 8192;\n"
-           "pid " + folder + "/nginx.pid;\n"
-           "error_log " + folder + "/error.log warn;\n"
-           "events {\n    worker_connections 4096;\n}\n"
-           "http {\n"
-           "    access_log off;\n" + temps +
-           "    upstream provider {\n"
-           "        server 127.0.0.1:" + std::to_string(providerPort) + ";\n"
-           "        keepalive 1024;\n"
-           "    }\n"
-           "    server {\n"
-           "        listen 127.0.0.1:" + std::to_string(port) + " backlog=4096;\n"
-           "        location / {\n"
-           "            proxy_pass http://provider;\n"
-           "            proxy_http_version 1.1;\n"
-           "            proxy_set_header Connection \"\";\n"
-           "            proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;\n"
-           "            proxy_buffering off;\n"
-           "            proxy_read_timeout 300s;\n"
-           "        }\n"
-           "    }\n"
-           "}\n";
-}
-
 double totalProcessorSeconds(const std::vector<pid_t> &pids)
 {
     double seconds = 0;
@@ -168,23 +91,6 @@ double totalProcessorSeconds(const std::vector<pid_t> &pids)
         seconds += processorSeconds(pid);
     return seconds;
 }
-
-// nginx's configuration, logs and temporary files, removed at the end, once nginx (declared later) stopped.
-struct TempFolder {
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velloria-cluster-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
 
 // Waits until each copy says it is well: up, and with Redis reached.
 bool waitForCopies(const std::vector<std::unique_ptr<GatewayProcess>> &copies)
@@ -202,6 +108,19 @@ bool waitForCopies(const std::vector<std::unique_ptr<GatewayProcess>> &copies)
         }
     }
     return true;
+}
+
+// How often the copies said they could not use Redis (a check left unanswered past the link's
+// wait, or the connection lost) and went on with limits of their own.
+int fallbacks(const std::vector<std::unique_ptr<GatewayProcess>> &copies)
+{
+    int count = 0;
+    for (const auto &copy : copies) {
+        const std::string output = copy->output();
+        for (std::size_t at = 0; (at = output.find("keeps its own limits", at)) != std::string::npos; ++at)
+            ++count;
+    }
+    return count;
 }
 
 // The processes whose processor time is measured.
@@ -306,18 +225,6 @@ int main()
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
-    const std::string nginxProgram = findProgram("nginx");
-    if (findProgram("redis-server").empty() || findProgram("haproxy").empty() || nginxProgram.empty()) {
-        std::fprintf(stderr, "needs redis-server, haproxy and nginx: scripts/deps --install --bench\n");
-        return 1;
-    }
-    const TempFolder temp;
-    const std::string &folder = temp.path;
-    if (folder.empty()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-
     DripProvider provider(kPieces, kDrip);
     if (!provider.start()) {
         std::fprintf(stderr, "the provider did not start\n");
@@ -325,7 +232,8 @@ int main()
     }
     RedisServer redis;
     if (!redis.start()) {
-        std::fprintf(stderr, "redis-server did not start:\n%s", redis.output().c_str());
+        std::fprintf(stderr, "redis-server did not start (scripts/deps --install installs it):\n%s",
+                     redis.output().c_str());
         return 1;
     }
 
@@ -355,37 +263,17 @@ int main()
     }
     HaproxyFront haproxy(VELLORIA_HAPROXY_CONFIG, copyPorts);
     if (!haproxy.start()) {
-        std::fprintf(stderr, "HAProxy did not pass requests on to the copies:\n%s", haproxy.output().c_str());
+        std::fprintf(stderr, "HAProxy did not pass requests on to the copies (scripts/deps --install installs it):\n%s",
+                     haproxy.output().c_str());
         return 1;
     }
 
-    const int nginxPort = velloria::test::unusedLoopbackPort();
-    if (!writeFile(folder + "/nginx.conf", nginxConfig(folder, nginxPort, provider.port()))) {
-        std::fprintf(stderr, "cannot write nginx's configuration in %s\n", folder.c_str());
+    NginxProxy nginx(provider.port());
+    if (!nginx.start(std::chrono::seconds(10))) {
+        std::fprintf(stderr, "%s", nginx.problem().c_str());
         return 1;
     }
-    ChildProcess nginx;
-    // nginx's master stops its worker on SIGTERM when it is given the time, which ChildProcess's
-    // own stop as it goes does not give: the worker would live on, holding the output open.
-    const struct StopInTime {
-        ChildProcess &process;
-        ~StopInTime() { process.stop(10000); }
-    } stopNginx{nginx};
-    nginx.start({nginxProgram, "-p", folder, "-c", "nginx.conf", "-e", folder + "/error.log", "-g", "daemon off;"});
-    for (const auto deadline = Clock::now() + std::chrono::seconds(10); !accepts(nginxPort);) {
-        if (!nginx.running() || nginx.ended() || Clock::now() > deadline) {
-            std::fprintf(stderr, "nginx did not start:\n%s%s", nginx.output().c_str(),
-                         readFile(folder + "/error.log").c_str());
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    // nginx listens before it starts its worker, which does the work measured.
-    Processes processes{copyPids, haproxy.pid(), {}, redis.pid()};
-    for (const auto deadline = Clock::now() + std::chrono::seconds(5);
-         (processes.nginx = childProcesses(nginx.pid())).empty() && Clock::now() < deadline;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    processes.nginx.push_back(nginx.pid());
+    const Processes processes{copyPids, haproxy.pid(), nginx.processes(), redis.pid()};
 
     velloria::gateway::GatewayConfig probeConfig;
     probeConfig.redisAddress = velloria::gateway::HostPort{"127.0.0.1", std::uint16_t(redis.port())};
@@ -416,7 +304,7 @@ int main()
         round.cluster = runPhase(processes, haproxy.port(), key);
         round.checks = probe.end();
         report("cluster", round.cluster);
-        round.nginx = runPhase(processes, nginxPort, {});
+        round.nginx = runPhase(processes, nginx.port(), {});
         report("nginx", round.nginx);
 
         const double clusterPieces = double(round.cluster.streams.pieces());
@@ -485,6 +373,7 @@ int main()
                                                       percentile(idleChecks.ms, 99)),
              "", {});
     tableRow("  Redis's own time running the script, a call", format("%.1f us", scriptMicroseconds(redis)), "", {});
+    tableRow("  times a copy went on with its own limits (Redis away)", format("%.0f", fallbacks(copies)), "", {});
     tableRow("copies' processor time a piece / nginx's", format("%.2fx (%.2f / %.2f us)", ratio, copiesPerPiece,
                                                                 nginxPerPiece),
              format("<= %.0fx", kProcessorRatioGoal), ratio > 0 && ratio <= kProcessorRatioGoal);

@@ -2,6 +2,7 @@
 
 #include "loopback_port.h"
 #include "process_usage.h"
+#include "temp_folder.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -45,11 +46,9 @@ bool accepts(int port)
 
 } // namespace
 
-NginxProxy::NginxProxy(int providerPort) : m_providerPort(providerPort), m_port(test::unusedLoopbackPort())
+NginxProxy::NginxProxy(int providerPort)
+    : m_providerPort(providerPort), m_port(test::unusedLoopbackPort()), m_folder(test::makeTempFolder("velloria-nginx-"))
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velloria-nginx-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        m_folder = pattern;
 }
 
 NginxProxy::~NginxProxy()

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,11 @@ ChildProcess::~ChildProcess()
 
 bool ChildProcess::start(const std::vector<std::string> &arguments)
 {
+    return start(arguments, Options{});
+}
+
+bool ChildProcess::start(const std::vector<std::string> &arguments, const Options &options)
+{
     if (running() || arguments.empty())
         return false;
     int pipeFds[2];
@@ -27,14 +33,28 @@ bool ChildProcess::start(const std::vector<std::string> &arguments)
     for (std::string &argument : copies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = options.environment.value_or(std::vector<std::string>{});
+    std::vector<char *> envp;
+    for (std::string &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     m_pid = fork();
     if (m_pid == 0) {
         // A test that crashes takes its servers with it rather than leaving them on their ports.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A group of its own, so that what it starts in turn can be stopped with it.
+        setpgid(0, 0);
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
-        execvp(argv[0], argv.data());
+        if (options.fileLimit > 0) {
+            const rlimit files{options.fileLimit, options.fileLimit};
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+        if (options.environment)
+            execvpe(argv[0], argv.data(), envp.data());
+        else
+            execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeFds[1]);
@@ -73,10 +93,10 @@ void ChildProcess::readOutput(int fd)
     m_printed.notify_all();
 }
 
-void ChildProcess::stop(int timeoutMs)
+int ChildProcess::stop(int timeoutMs)
 {
     if (!running())
-        return;
+        return -1;
     kill(m_pid, SIGTERM);
     kill(m_pid, SIGCONT);
     // The end of the program closes its output, which the reader sees; a program that left a
@@ -88,10 +108,14 @@ void ChildProcess::stop(int timeoutMs)
     }
     if (!exited)
         kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    // A child it left behind would hold the output open, and the reader with it.
+    kill(-m_pid, SIGKILL);
     m_pid = -1;
     if (m_reader.joinable())
         m_reader.join();
+    return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool ChildProcess::signal(int number) const
@@ -113,10 +137,17 @@ std::string ChildProcess::output() const
 
 bool ChildProcess::waitForOutput(const std::string &text, int timeoutMs, std::size_t from) const
 {
+    return waitUntil([&](const std::string &output) {
+        return from <= output.size() && output.find(text, from) != std::string::npos;
+    }, timeoutMs);
+}
+
+bool ChildProcess::waitUntil(const std::function<bool(const std::string &output)> &holds, int timeoutMs) const
+{
     std::unique_lock lock(m_mutex);
-    return m_printed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return from <= m_output.size() && m_output.find(text, from) != std::string::npos;
-    });
+    m_printed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                       [&] { return holds(m_output) || m_closed; });
+    return holds(m_output);
 }
 
 } // namespace velloria::test

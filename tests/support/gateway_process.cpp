@@ -1,16 +1,11 @@
 #include "gateway_process.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
+#include "temp_folder.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,14 +15,6 @@ namespace velloria::test {
 
 namespace {
 
-std::string makeTempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "velloria-gateway-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return pattern;
-}
-
 void writeFile(const std::string &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -36,7 +23,7 @@ void writeFile(const std::string &path, const std::string &text)
 } // namespace
 
 GatewayProcess::GatewayProcess(std::string program, std::string providerBaseUrl)
-    : m_program(std::move(program)), m_folder(makeTempFolder())
+    : m_program(std::move(program)), m_folder(makeTempFolder("velloria-gateway-"))
 {
     writeFile(m_folder + "/service_keys", std::string("# accepted service keys\n") + kServiceKey + "\n");
     writeFile(m_folder + "/provider_key", std::string(kProviderKey) + "\n");
@@ -87,103 +74,37 @@ void GatewayProcess::writeConfig() const
 bool GatewayProcess::start(int timeoutMs)
 {
     writeConfig();
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return false;
-
     // Only this test's own VELLORIA_GATEWAY_ variables reach the program.
-    std::vector<std::string> environment;
+    ChildProcess::Options options;
+    options.environment.emplace();
     for (char **entry = environ; *entry; ++entry) {
         if (std::strncmp(*entry, "VELLORIA_GATEWAY_", 17) != 0)
-            environment.emplace_back(*entry);
+            options.environment->emplace_back(*entry);
     }
     for (const auto &[name, value] : m_env)
-        environment.push_back(name + "=" + value);
-    std::vector<char *> envp;
-    for (std::string &entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string configPath = m_folder + "/gateway.ini";
-    std::string configFlag = "--config";
-    std::vector<char *> argv{m_program.data(), configFlag.data(), configPath.data()};
-    for (std::string &argument : m_arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    m_pid = fork();
-    if (m_pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        if (m_fileLimit > 0) {
-            const rlimit files{m_fileLimit, m_fileLimit};
-            setrlimit(RLIMIT_NOFILE, &files);
-        }
-        execve(m_program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    if (m_pid < 0) {
-        close(pipeFds[0]);
+        options.environment->push_back(name + "=" + value);
+    options.fileLimit = m_fileLimit;
+    std::vector<std::string> arguments{m_program, "--config", m_folder + "/gateway.ini"};
+    arguments.insert(arguments.end(), m_arguments.begin(), m_arguments.end());
+    if (!m_process.start(arguments, options))
         return false;
-    }
-    m_reader = std::thread([this, fd = pipeFds[0]] { readOutput(fd); });
 
     static const std::regex listening(R"(listening on [^\s]*:(\d+)\n)");
     std::smatch match;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::unique_lock lock(m_mutex);
-    while (!std::regex_search(m_output, match, listening)) {
-        if (m_closed || m_printed.wait_until(lock, deadline) == std::cv_status::timeout)
-            return false;
-    }
+    const std::string printed = m_process.waitUntil(
+                                    [](const std::string &output) { return std::regex_search(output, listening); },
+                                    timeoutMs)
+                                    ? m_process.output()
+                                    : std::string();
+    if (!std::regex_search(printed, match, listening))
+        return false;
     m_port = std::stoi(match[1]);
     return m_port > 0;
 }
 
-void GatewayProcess::readOutput(int fd)
-{
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            std::lock_guard lock(m_mutex);
-            m_closed = true;
-            break;
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            m_output.append(buffer, std::size_t(n));
-        }
-        m_printed.notify_all();
-    }
-    close(fd);
-    m_printed.notify_all();
-}
-
 int GatewayProcess::stop(int timeoutMs)
 {
-    if (m_pid <= 0)
-        return -1;
-    kill(m_pid, SIGTERM);
-    // The program's end closes its output, which the reader thread sees.
-    bool exited;
-    {
-        std::unique_lock lock(m_mutex);
-        exited = m_printed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                    [this] { return m_closed; });
-    }
-    if (!exited)
-        kill(m_pid, SIGKILL);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    if (m_reader.joinable())
-        m_reader.join();
-    return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return m_process.stop(timeoutMs);
 }
 
 std::string GatewayProcess::url(const std::string &path) const
@@ -193,7 +114,7 @@ std::string GatewayProcess::url(const std::string &path) const
 
 std::size_t GatewayProcess::residentBytes() const
 {
-    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0)
@@ -204,15 +125,12 @@ std::size_t GatewayProcess::residentBytes() const
 
 std::string GatewayProcess::output() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_output;
+    return m_process.output();
 }
 
 bool GatewayProcess::waitForOutput(const std::string &text, int timeoutMs) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_printed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [&] { return m_output.find(text) != std::string::npos; });
+    return m_process.waitForOutput(text, timeoutMs);
 }
 
 } // namespace velloria::test

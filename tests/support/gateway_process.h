@@ -1,11 +1,10 @@
 #pragma once
 
-#include <condition_variable>
+#include "child_process.h"
+
 #include <map>
-#include <mutex>
 #include <string>
 #include <sys/types.h>
-#include <thread>
 #include <vector>
 
 namespace velloria::test {
@@ -42,7 +41,7 @@ public:
     int stop(int timeoutMs = 15000);
 
     int port() const { return m_port; }
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_process.pid(); }
     // "http://127.0.0.1:PORT" + path.
     std::string url(const std::string &path = {}) const;
     const std::string &folder() const { return m_folder; }
@@ -56,7 +55,6 @@ public:
 
 private:
     void writeConfig() const;
-    void readOutput(int fd);
 
     std::string m_program;
     std::string m_folder;
@@ -64,13 +62,8 @@ private:
     std::map<std::string, std::string> m_env;
     std::vector<std::string> m_arguments;
     unsigned long m_fileLimit = 0;
-    pid_t m_pid = -1;
     int m_port = -1;
-    std::thread m_reader;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_printed;
-    std::string m_output;
-    bool m_closed = false;
+    ChildProcess m_process;
 };
 
 } // namespace velloria::test

@@ -1,6 +1,7 @@
 #include "haproxy_front.h"
 
 #include "loopback_port.h"
+#include "temp_folder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -16,14 +17,6 @@
 namespace velloria::test {
 
 namespace {
-
-std::string makeTempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "velloria-haproxy-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return pattern;
-}
 
 bool accepts(int port)
 {
@@ -76,7 +69,7 @@ std::vector<std::string> fields(const std::string &line)
 
 HaproxyFront::HaproxyFront(std::string shippedConfig, std::vector<int> serverPorts)
     : m_shippedConfig(std::move(shippedConfig)), m_serverPorts(std::move(serverPorts)),
-      m_port(unusedLoopbackPort()), m_folder(makeTempFolder())
+      m_port(unusedLoopbackPort()), m_folder(makeTempFolder("velloria-haproxy-"))
 {
 }
 

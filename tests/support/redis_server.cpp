@@ -1,6 +1,7 @@
 #include "redis_server.h"
 
 #include "loopback_port.h"
+#include "temp_folder.h"
 
 #include <hiredis/hiredis.h>
 
@@ -14,14 +15,6 @@
 namespace velloria::test {
 
 namespace {
-
-std::string makeTempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "velloria-redis-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return pattern;
-}
 
 std::string text(const redisReply &reply)
 {
@@ -47,7 +40,7 @@ std::string text(const redisReply &reply)
 
 } // namespace
 
-RedisServer::RedisServer() : m_port(unusedLoopbackPort()), m_folder(makeTempFolder()) {}
+RedisServer::RedisServer() : m_port(unusedLoopbackPort()), m_folder(makeTempFolder("velloria-redis-")) {}
 
 RedisServer::~RedisServer()
 {

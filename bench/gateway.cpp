@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,16 +35,14 @@ using velloria::bench::StreamLoad;
 using velloria::test::GatewayProcess;
 using Clock = std::chrono::steady_clock;
 
+using velloria::bench::kArrivalSpread;
+using velloria::bench::kStreamLimit;
+
+// At the benchmarks' pace, 25,000 events a second in all.
 constexpr int kStreams = 500;
-constexpr int kPieces = 200;
-// 50 pieces a second, a brisk model's pace: 25,000 events a second in all.
-constexpr auto kDrip = std::chrono::milliseconds(20);
-// Clients arrive over half a second rather than in one instant.
-constexpr auto kArrivalSpread = std::chrono::microseconds(1000);
-constexpr auto kStreamLimit = std::chrono::seconds(60);
-// A p99 over 500 first pieces moves with any pause of the machine's own during the half second
-// of arrivals, so the streams run several rounds and the median round is the figure.
-constexpr int kRounds = 5;
+constexpr int kPieces = velloria::bench::kStreamPieces;
+constexpr auto kDrip = velloria::bench::kStreamDrip;
+constexpr int kRounds = velloria::bench::kStreamRounds;
 constexpr int kTextRequests = 2000;
 
 std::vector<double> timeRequests(int port, const std::string &path, const httplib::Headers &headers,
@@ -66,10 +63,7 @@ std::vector<double> timeRequests(int port, const std::string &path, const httpli
 
 void report(const char *what, const StreamFigures &f)
 {
-    std::printf("  %-8s %d/%d streams complete in %.1f s; first piece p50 %.2f ms p99 %.2f ms; "
-                "other pieces p50 %.2f ms p99 %.2f ms\n",
-                what, f.completed, kStreams, f.wallSeconds, percentile(f.firstPieceMs, 50),
-                percentile(f.firstPieceMs, 99), percentile(f.otherPieceMs, 50), percentile(f.otherPieceMs, 99));
+    std::printf("  %-8s %s\n", what, velloria::bench::summary(f, kStreams).c_str());
     if (!f.firstFailure.empty())
         std::printf("    a stream failed: %s\n", f.firstFailure.c_str());
 }
@@ -78,11 +72,7 @@ void report(const char *what, const StreamFigures &f)
 
 int main()
 {
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    velloria::bench::raiseDescriptorLimit();
     DripProvider provider(kPieces, kDrip);
     if (!provider.start()) {
         std::fprintf(stderr, "the provider did not start\n");

@@ -30,7 +30,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -44,15 +43,11 @@ using velloria::test::RedisServer;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kCopies = 3;
+// At the benchmarks' pace, 30,000 events a second in all.
 constexpr int kStreams = 600;
-constexpr int kPieces = 200;
-// 50 pieces a second, a brisk model's pace: 30,000 events a second in all.
-constexpr auto kDrip = std::chrono::milliseconds(20);
-constexpr auto kArrivalSpread = std::chrono::microseconds(1000);
-constexpr auto kStreamLimit = std::chrono::seconds(60);
-// As in bench/gateway: a p99 over one round's first pieces moves with any pause of the machine's
-// own, so the median round is the figure.
-constexpr int kRounds = 5;
+constexpr int kPieces = kStreamPieces;
+constexpr auto kDrip = kStreamDrip;
+constexpr int kRounds = kStreamRounds;
 // One check a millisecond at most while a round's streams run through the copies: about 20,000
 // in all, and a load on Redis beside the copies' own checks rather than a flood of its own.
 constexpr int kChecksPerRound = 4000;
@@ -183,11 +178,8 @@ struct Round {
 void report(const char *what, const Phase &phase)
 {
     const StreamFigures &f = phase.streams;
-    std::printf("  %-8s %d/%d streams complete in %.1f s; first piece p50 %.2f ms p99 %.2f ms; "
-                "other pieces p50 %.2f ms p99 %.2f ms; processors %.0f%% busy, %.0f%% with other work\n",
-                what, f.completed, kStreams, f.wallSeconds, percentile(f.firstPieceMs, 50),
-                percentile(f.firstPieceMs, 99), percentile(f.otherPieceMs, 50), percentile(f.otherPieceMs, 99),
-                100 * phase.used.busyShare(), 100 * phase.used.othersShare());
+    std::printf("  %-8s %s; processors %.0f%% busy, %.0f%% with other work\n", what,
+                summary(f, kStreams).c_str(), 100 * phase.used.busyShare(), 100 * phase.used.othersShare());
     if (!f.firstFailure.empty())
         std::printf("    a stream failed: %s\n", f.firstFailure.c_str());
 }
@@ -220,11 +212,7 @@ std::string format(const char *pattern, double a, double b = 0, double c = 0)
 
 int main()
 {
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    velloria::bench::raiseDescriptorLimit();
     DripProvider provider(kPieces, kDrip);
     if (!provider.start()) {
         std::fprintf(stderr, "the provider did not start\n");

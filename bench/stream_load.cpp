@@ -8,10 +8,32 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <utility>
 
 namespace velloria::bench {
+
+std::string summary(const StreamFigures &f, int streams)
+{
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%d/%d streams complete in %.1f s; first piece p50 %.2f ms p99 %.2f ms; "
+                  "other pieces p50 %.2f ms p99 %.2f ms",
+                  f.completed, streams, f.wallSeconds, percentile(f.firstPieceMs, 50), percentile(f.firstPieceMs, 99),
+                  percentile(f.otherPieceMs, 50), percentile(f.otherPieceMs, 99));
+    return text;
+}
+
+void raiseDescriptorLimit()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
 
 namespace {
 

@@ -6,6 +6,23 @@
 
 namespace velloria::bench {
 
+// The pace of the gateway benchmarks' streamed chats: 200 pieces at 50 a second, a brisk model's
+// pace; clients arriving a millisecond apart rather than in one instant; a minute at most for a
+// stream. A p99 over one round's first pieces moves with any pause of the machine's own during
+// the arrivals, so the streams run several rounds and the median round is the figure.
+constexpr int kStreamPieces = 200;
+constexpr auto kStreamDrip = std::chrono::milliseconds(20);
+constexpr auto kArrivalSpread = std::chrono::microseconds(1000);
+constexpr auto kStreamLimit = std::chrono::seconds(60);
+constexpr int kStreamRounds = 5;
+
+struct StreamFigures;
+// "600/600 streams complete in 4.6 s; first piece p50 … ms p99 … ms; other pieces p50 … p99 …".
+std::string summary(const StreamFigures &figures, int streams);
+
+// Raises this process's descriptor limit to its hard limit: every stream holds a socket or more.
+void raiseDescriptorLimit();
+
 struct StreamFigures {
     int completed = 0;
     // How long each piece took from its send stamp to its arrival here.

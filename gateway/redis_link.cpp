@@ -61,40 +61,31 @@ struct RedisLink::Connection : std::enable_shared_from_this<Connection> {
     // Let go of by the link: what hiredis reports about it from now on is not news.
     bool dropped = false;
 
-    void armRead()
+    // Waits once for the socket to be readable (or writable) while hiredis wants it, and hands
+    // it over to hiredis then.
+    void arm(bool write)
     {
-        if (readArmed || !wantRead || !context)
+        bool &armed = write ? writeArmed : readArmed;
+        if (armed || !(write ? wantWrite : wantRead) || !context)
             return;
-        readArmed = true;
-        socket.async_wait(net::posix::stream_descriptor::wait_read,
-                          [self = shared_from_this()](boost::system::error_code error) {
-                              self->readArmed = false;
-                              if (error || !self->context || !self->wantRead)
+        armed = true;
+        socket.async_wait(write ? net::posix::stream_descriptor::wait_write : net::posix::stream_descriptor::wait_read,
+                          [self = shared_from_this(), write](boost::system::error_code error) {
+                              (write ? self->writeArmed : self->readArmed) = false;
+                              if (error || !self->context || !(write ? self->wantWrite : self->wantRead))
                                   return;
-                              redisAsyncHandleRead(self->context);
-                              self->armRead();
-                          });
-    }
-
-    void armWrite()
-    {
-        if (writeArmed || !wantWrite || !context)
-            return;
-        writeArmed = true;
-        socket.async_wait(net::posix::stream_descriptor::wait_write,
-                          [self = shared_from_this()](boost::system::error_code error) {
-                              self->writeArmed = false;
-                              if (error || !self->context || !self->wantWrite)
-                                  return;
-                              redisAsyncHandleWrite(self->context);
-                              self->armWrite();
+                              if (write)
+                                  redisAsyncHandleWrite(self->context);
+                              else
+                                  redisAsyncHandleRead(self->context);
+                              self->arm(write);
                           });
     }
 
     static Connection &of(void *data) { return *static_cast<Connection *>(data); }
-    static void addRead(void *data) { of(data).wantRead = true, of(data).armRead(); }
+    static void addRead(void *data) { of(data).wantRead = true, of(data).arm(false); }
     static void delRead(void *data) { of(data).wantRead = false; }
-    static void addWrite(void *data) { of(data).wantWrite = true, of(data).armWrite(); }
+    static void addWrite(void *data) { of(data).wantWrite = true, of(data).arm(true); }
     static void delWrite(void *data) { of(data).wantWrite = false; }
     static void cleanup(void *data)
     {
@@ -231,29 +222,23 @@ void RedisLink::connectTo(const net::ip::tcp::endpoint &endpoint)
 
 void RedisLink::connectCallback(const redisAsyncContext *context, int status)
 {
-    if (status == REDIS_OK)
-        return;
-    Connection &connection = Connection::of(context->ev.data);
-    // hiredis frees the context once this returns.
-    connection.context = nullptr;
-    const std::shared_ptr<RedisLink> self = connection.link.lock();
-    if (!self || connection.dropped || self->m_connection.get() != &connection)
-        return;
-    connection.dropped = true;
-    self->m_connection.reset();
-    self->fail(context->errstr);
+    if (status != REDIS_OK)
+        lost(context, context->errstr);
 }
 
 void RedisLink::disconnectCallback(const redisAsyncContext *context, int)
 {
+    lost(context, context->err ? context->errstr : "it closed the connection");
+}
+
+void RedisLink::lost(const redisAsyncContext *context, const std::string &why)
+{
     Connection &connection = Connection::of(context->ev.data);
+    // hiredis frees the context once its callback returns: it is let go of, not freed, here.
     connection.context = nullptr;
     const std::shared_ptr<RedisLink> self = connection.link.lock();
-    if (!self || connection.dropped || self->m_connection.get() != &connection)
-        return;
-    connection.dropped = true;
-    self->m_connection.reset();
-    self->fail(context->err ? context->errstr : "it closed the connection");
+    if (self && !connection.dropped && self->m_connection.get() == &connection)
+        self->fail(why);
 }
 
 void RedisLink::replyCallback(redisAsyncContext *, void *reply, void *data)

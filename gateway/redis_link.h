@@ -71,6 +71,8 @@ private:
 
     static void connectCallback(const redisAsyncContext *context, int status);
     static void disconnectCallback(const redisAsyncContext *context, int status);
+    // The connection failed or closed under hiredis, which frees its context itself.
+    static void lost(const redisAsyncContext *context, const std::string &why);
     static void replyCallback(redisAsyncContext *context, void *reply, void *data);
 
     boost::asio::any_io_executor m_io;

@@ -93,12 +93,11 @@ void GatewayHandler::handle(const GatewayRequest &request, const ExchangePtr &ex
     case Endpoint::Config: config(exchange); break;
     case Endpoint::Text: text(request, exchange); break;
     case Endpoint::Generate: generate(request, exchange); break;
-    case Endpoint::Image: {
-        const std::string name = route.imageName;
+    case Endpoint::Image:
         if (picturesAvailable("/images", exchange))
-            admit({request.clientAddress, std::nullopt, false}, "/images", exchange, [this, name, exchange](LimitAnswer) { image(name, exchange); });
+            admit({request.clientAddress, std::nullopt, false}, "/images", exchange,
+                  [this, name = route.imageName, exchange](LimitAnswer) { image(name, exchange); });
         break;
-    }
     case Endpoint::ChatCompletions: chat(request, exchange); break;
     case Endpoint::Health:
         // A copy without its Redis still serves chat: it stays in its balancer's rotation.

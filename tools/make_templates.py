@@ -27,7 +27,8 @@ CARD_WIDTH = 1000
 CARD_HEIGHT = 1414
 
 # PostScript name -> family, for every face a card may use (fonts-open-sans, fonts-lobster,
-# fonts-dancingscript, fonts-comfortaa, fonts-liberation2, fonts-dejavu-core).
+# fonts-dancingscript, fonts-comfortaa, fonts-liberation2, fonts-dejavu-core, fonts-lato,
+# fonts-quicksand, fonts-oldstandard).
 FACES = {
     "OpenSans": "Open Sans",
     "OpenSans-Italic": "Open Sans",
@@ -57,6 +58,17 @@ FACES = {
     "DejaVuSerif-Bold": "DejaVu Serif",
     "DejaVuSerifCondensed-Bold": "DejaVu Serif",
     "DejaVuSans-ExtraLight": "DejaVu Sans",
+    "Lato-Light": "Lato",
+    "Lato-Regular": "Lato",
+    "Lato-Italic": "Lato",
+    "Lato-Semibold": "Lato",
+    "Lato-Bold": "Lato",
+    "Lato-Black": "Lato",
+    "Quicksand-Regular": "Quicksand",
+    "Quicksand-Bold": "Quicksand",
+    "OldStandardTT-Regular": "Old Standard TT",
+    "OldStandardTT-Italic": "Old Standard TT",
+    "OldStandardTT-Bold": "Old Standard TT",
 }
 # The display faces a document lists under customFonts, as documents list fonts bundled with an app.
 DISPLAY_FAMILIES = ("Lobster Two", "Dancing Script", "Comfortaa")

@@ -256,6 +256,8 @@ def document(cat_name, number_in_category, card):
                 "_id": view_id,
             },
         }
+        if "name" in card:
+            doc["objects"]["view"]["_userLabel"] = card["name"]
         images = []
         for name in used_art:
             art_width, art_height = art_size(name)

@@ -4,6 +4,7 @@
 #include "cards_command.h"
 #include "catalog_command.h"
 #include "chat_command.h"
+#include "contact_sheet_command.h"
 #include "countdowns_command.h"
 #include "generate_command.h"
 #include "layout_command.h"
@@ -18,9 +19,10 @@ namespace velloria::cli {
 
 QList<CliCommand> allCommands()
 {
-    return {askCommand(), cardsCommand(), catalogCommand(), chatCommand(), countdownsCommand(),
-            generateCommand(), layoutCommand(), mergeCommand(), remoteConfigCommand(), renderCommand(),
-            templateCommand(), urlsCommand(), validateCommand()};
+    return {askCommand(),          cardsCommand(),  catalogCommand(),      chatCommand(),
+            contactSheetCommand(), countdownsCommand(), generateCommand(), layoutCommand(),
+            mergeCommand(),        remoteConfigCommand(), renderCommand(), templateCommand(),
+            urlsCommand(),         validateCommand()};
 }
 
 } // namespace velloria::cli

@@ -27,8 +27,9 @@ CARD_WIDTH = 1000
 CARD_HEIGHT = 1414
 
 # PostScript name -> family, for every face a card may use (fonts-open-sans, fonts-lobster,
-# fonts-dancingscript, fonts-comfortaa, fonts-liberation2, fonts-dejavu-core, fonts-lato,
-# fonts-quicksand, fonts-oldstandard).
+# fonts-dancingscript, fonts-comfortaa, fonts-liberation2, fonts-dejavu-core and fonts-dejavu-extra
+# (the italic, condensed and extra-light DejaVu faces), fonts-lato, fonts-quicksand,
+# fonts-oldstandard).
 FACES = {
     "OpenSans": "Open Sans",
     "OpenSans-Italic": "Open Sans",
@@ -256,6 +257,8 @@ def document(cat_name, number_in_category, card):
                 "_id": view_id,
             },
         }
+        if "name" in card:
+            doc["objects"]["view"]["_userLabel"] = card["name"]
         images = []
         for name in used_art:
             art_width, art_height = art_size(name)

@@ -37,11 +37,19 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The problems of one decoded document; file names it in every line.
+// Shipped cards are written as card descriptions, which tools/make_templates.py turns into the
+// documents: problems name the description an author edits, not the generated file.
+QString cardDescription(const QString &catName, qint64 number)
+{
+    return QStringLiteral("tools/templates/%1.toml, card %2").arg(catName).arg(number);
+}
+
+// The problems of one decoded document; where names it at the start of every line. Elements are
+// named as a card description lists them: the background, then pictures and texts from 1.
 class DocumentCheck {
 public:
-    DocumentCheck(const QString &file, ContentValidator::Report &report)
-        : m_file(file), m_report(report), m_problemsBefore(report.problems.size())
+    DocumentCheck(const QString &where, ContentValidator::Report &report)
+        : m_where(where), m_report(report), m_problemsBefore(report.problems.size())
     {
     }
 
@@ -62,8 +70,15 @@ public:
             return;
         }
         const QList<ImageView> pictures = view->subviews->imageView.value_or(QList<ImageView>());
-        for (qsizetype i = 0; i < pictures.size(); ++i)
-            checkPicture(i + 1, pictures.at(i));
+        qsizetype pictureNumber = 0;
+        for (const ImageView &picture : pictures) {
+            // The loader takes a full-height picture for the card's background.
+            const std::optional<QRectF> rect = TemplateCardBuilder::designRect(picture.rect);
+            const bool background = rect && rect->height() == DesignHeight;
+            checkPicture(background ? QStringLiteral("background")
+                                    : QStringLiteral("picture %1").arg(++pictureNumber),
+                         picture);
+        }
         const QList<Label> texts = view->subviews->label.value_or(QList<Label>());
         for (qsizetype i = 0; i < texts.size(); ++i)
             checkText(i + 1, texts.at(i));
@@ -76,7 +91,13 @@ public:
 private:
     void problem(const QString &what)
     {
-        m_report.problems.append(m_file + QStringLiteral(": ") + what);
+        m_report.problems.append(m_where + QStringLiteral(": ") + what);
+    }
+
+    void problem(const QString &element, const QString &what)
+    {
+        m_report.problems.append(m_where + QStringLiteral(", ") + element + QStringLiteral(": ")
+                                 + what);
     }
 
     void checkLegibility(const LogoClass &root)
@@ -93,9 +114,9 @@ private:
             const QString which = textName(textNumbers.value(reading.element), text.text);
             // Rounded down, so a text just short of the mark never reads as reaching it.
             if (reading.contrast < reading.requiredContrast)
-                problem(which
-                        + QStringLiteral(" has a contrast of %1:1 with what lies under it; it "
-                                         "needs %2:1")
+                problem(which,
+                        QStringLiteral("has a contrast of %1:1 with what lies under it; it "
+                                       "needs %2:1")
                               .arg(std::floor(reading.contrast * 10) / 10, 0, 'f', 1)
                               .arg(reading.requiredContrast, 0, 'f', 1));
             QStringList arts; // the same art placed twice is one problem
@@ -105,8 +126,8 @@ private:
                     arts.append(art);
             }
             for (const QString &art : std::as_const(arts))
-                problem(which + QStringLiteral(" has the picture ") + quoted(art)
-                        + QStringLiteral(" drawn on its letters"));
+                problem(which, QStringLiteral("has the picture ") + quoted(art)
+                                   + QStringLiteral(" drawn on its letters"));
         }
     }
 
@@ -117,21 +138,20 @@ private:
             .arg(quoted(text.value_or(QString()).section(u'\n', 0, 0)));
     }
 
-    void checkPicture(qsizetype number, const ImageView &picture)
+    void checkPicture(const QString &which, const ImageView &picture)
     {
         ++m_report.pictures;
-        const QString which = QStringLiteral("picture %1").arg(number);
         if (!hasFourNumbers(picture.rect))
-            problem(which + QStringLiteral(" needs a rectangle of four numbers"));
+            problem(which, QStringLiteral("needs a rectangle of four numbers"));
         const QString name = picture.image.value_or(QString());
         if (name.isEmpty())
-            problem(which + QStringLiteral(" names no image"));
+            problem(which, QStringLiteral("names no image"));
         else if (!velloria::Resources::hasImage(name))
-            problem(which + QStringLiteral(" names ") + quoted(name)
-                    + QStringLiteral(", which is no shipped picture"));
+            problem(which, QStringLiteral("names ") + quoted(name)
+                               + QStringLiteral(", which is no shipped picture"));
         else if (velloria::Resources::imageSize(name).isEmpty())
-            problem(which + QStringLiteral(" names ") + quoted(name)
-                    + QStringLiteral(", which does not render"));
+            problem(which, QStringLiteral("names ") + quoted(name)
+                               + QStringLiteral(", which does not render"));
     }
 
     void checkText(qsizetype number, const Label &text)
@@ -139,38 +159,44 @@ private:
         ++m_report.texts;
         const QString which = textName(number, text.text);
         if (!hasFourNumbers(text.rect))
-            problem(which + QStringLiteral(" needs a rectangle of four numbers"));
+            problem(which, QStringLiteral("needs a rectangle of four numbers"));
         const std::optional<FontDescription> &font = text.fontDescription;
         if (!font || !font->name || !isNumber(font->pointSize)) {
-            problem(which + QStringLiteral(" needs a font name and a point size"));
+            problem(which, QStringLiteral("needs a font name and a point size"));
             return;
         }
         if (!FontResolver::font(*font->name))
-            problem(which + QStringLiteral(" uses the font ") + quoted(*font->name)
-                    + QStringLiteral(", which matches no installed face"));
+            problem(which, QStringLiteral("uses the font ") + quoted(*font->name)
+                               + QStringLiteral(", which matches no installed face"));
     }
 
-    QString m_file;
+    QString m_where;
     ContentValidator::Report &m_report;
     qsizetype m_problemsBefore = 0;
 };
 
-// Decodes one document and checks it; file names it in every line.
-void checkDocumentBytes(const QString &file, const QByteArray &bytes,
+// Decodes one document and checks it. where names it in every line, followed by the card's own
+// name once the document decodes.
+void checkDocumentBytes(const QString &where, const QByteArray &bytes,
                         ContentValidator::Report &report)
 {
     QList<Error> dropped;
     const Result<LogoClass> root = TemplateDocumentDecoder::decode(bytes, &dropped);
     if (!root) {
-        report.problems.append(file + QStringLiteral(": does not decode: ") + root.error().message);
+        report.problems.append(where + QStringLiteral(": does not decode: ") + root.error().message);
         return;
     }
+    QString namedWhere = where;
+    const std::optional<Document> &document = root->document;
+    if (document && document->objects && document->objects->view
+        && document->objects->view->userLabel)
+        namedWhere += QStringLiteral(" (") + quoted(*document->objects->view->userLabel) + u')';
     // The loader takes a list with one bad element as no list at all: every text of the card
     // would be gone without a word.
     for (const Error &error : dropped)
-        report.problems.append(file + QStringLiteral(": a list the loader drops: ")
+        report.problems.append(namedWhere + QStringLiteral(": a list the loader drops: ")
                                + error.message);
-    DocumentCheck(file, report).run(*root);
+    DocumentCheck(namedWhere, report).run(*root);
 }
 
 } // namespace
@@ -195,15 +221,14 @@ ContentValidator::Report ContentValidator::check(const std::optional<QByteArray>
             for (qint64 n = 1; n <= category.count; ++n) {
                 ++report.templates;
                 const QString name = AssetAddresses::templateResourceName(category.catName, n);
-                const QString file = name + QLatin1Char('.') + JsonExtension;
+                const QString card = cardDescription(category.catName, n);
                 const std::optional<QByteArray> bytes = documents(name);
                 if (!bytes) {
-                    report.problems.append(file + QStringLiteral(": missing (template %1 of %2)")
-                                                      .arg(n)
-                                                      .arg(quoted(category.catName)));
+                    report.problems.append(card + QStringLiteral(": its document %1.%2 is missing")
+                                                      .arg(name, JsonExtension));
                     continue;
                 }
-                checkDocumentBytes(file, *bytes, report);
+                checkDocumentBytes(card, *bytes, report);
             }
         }
     }

@@ -13,7 +13,9 @@ namespace velloria {
 // template number has a document that decodes without a list the loader would drop, with a card
 // colour, pictures that resolve to shipped art, and texts whose fonts resolve to installed faces;
 // on the card built from it, every text stands out from what lies under it (CardLegibility) and
-// no picture reaches into its letters. One readable line per problem.
+// no picture reaches into its letters. One readable line per problem, naming the place an author
+// fixes: for shipped content the card description ("tools/templates/Birthday.toml, card 3 (\"Sweet
+// cake\")") and the element as the description lists it ("background", "picture 2", "text 1").
 class ContentValidator {
 public:
     struct Report {

@@ -76,6 +76,8 @@ struct View {
     std::optional<FreeformSimulatedSizeMetrics> freeformSimulatedSizeMetrics;
     std::optional<Point> point;
     Text contentMode, id;
+    // The card's name among its category's cards, as its author wrote it; only for messages.
+    Text userLabel;
 };
 
 struct Placeholder {

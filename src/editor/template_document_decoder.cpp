@@ -250,7 +250,7 @@ bool decodeFields(const Fields &f, View &out)
            && f.record("color", out.color)
            && f.record("freeformSimulatedSizeMetrics", out.freeformSimulatedSizeMetrics)
            && f.record("point", out.point) && f.text("_contentMode", out.contentMode)
-           && f.text("_id", out.id);
+           && f.text("_id", out.id) && f.text("_userLabel", out.userLabel);
 }
 
 bool decodeFields(const Fields &f, Placeholder &out)

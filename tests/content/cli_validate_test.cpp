@@ -51,8 +51,9 @@ TEST(CliValidate, ChecksTheGivenDocumentsAndNamesTheFileInEveryLine)
     EXPECT_EQ(bad.exitCode, 1);
     const QStringList lines = bad.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << bad.out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(broken + QStringLiteral(": a list the loader drops: "
-                                                            "document.objects.view.subviews.label")))
+    EXPECT_TRUE(lines[0].startsWith(broken + QStringLiteral(" (\"Balloon bash\"): a list the loader "
+                                                            "drops: document.objects.view.subviews."
+                                                            "label")))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(missing + QStringLiteral(": cannot read: "))) << lines[1].toStdString();
     EXPECT_EQ(bad.err, QStringLiteral("2 problem(s) in the given files\n"));

@@ -1,5 +1,6 @@
 #include "editor/content_validator.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@ using velloria::ContentValidator;
 
 namespace {
 
-QByteArray card(const QByteArray &color, const QByteArray &pictures, const QByteArray &texts)
+QByteArray card(const QByteArray &color, const QByteArray &pictures, const QByteArray &texts,
+               const QByteArray &name = {})
 {
-    return R"({"document": {"objects": {"view": {"color": )" + color
+    const QByteArray label = name.isEmpty() ? QByteArray() : R"("_userLabel": ")" + name + "\", ";
+    return R"({"document": {"objects": {"view": {)" + label + R"("color": )" + color
            + R"(, "subviews": {"imageView": )" + pictures + R"(, "label": )" + texts + "}}}}}";
 }
 
@@ -62,7 +65,9 @@ TEST(ContentValidator, ReportsEveryBrokenTemplateOnItsOwnLine)
         {QStringLiteral("Pool PartyJson2"), card(R"({"_red": 1})", TwoPictures, OneText)},
         {QStringLiteral("Pool PartyJson3"),
          card(Cream,
-              R"([{"rect": {"_x": "0", "_y": "0", "_width": "10", "_height": "10"},
+              R"([{"rect": {"_x": "0", "_y": "0", "_width": "1000", "_height": "1414"},
+                   "_image": "bg_nowhere"},
+                  {"rect": {"_x": "0", "_y": "0", "_width": "10", "_height": "10"},
                    "_image": "no_such_art"},
                   {"rect": {"_x": "0", "_y": "0", "_width": "10"}, "_image": "balloons_bright"},
                   {"rect": {"_x": "0", "_y": "0", "_width": "10", "_height": "10"}}])",
@@ -70,26 +75,34 @@ TEST(ContentValidator, ReportsEveryBrokenTemplateOnItsOwnLine)
                    "_text": "Hi\nthere",
                    "fontDescription": {"_name": "Lobster-Regular", "_pointSize": "20"}},
                   {"rect": {"_x": "1", "_y": "2", "_width": "3", "_height": "4"}, "_text": "Size",
-                   "fontDescription": {"_name": "OpenSans", "_pointSize": " 20"}}])")},
+                   "fontDescription": {"_name": "OpenSans", "_pointSize": " 20"}}])",
+              "Splash")},
         {QStringLiteral("Pool PartyJson4"), R"({"document": {"objects": {}}})"},
         {QStringLiteral("Pool PartyJson5"), card(R"({"_red": "1", "_green": "0"})", TwoPictures,
                                                  OneText)},
     };
     const ContentValidator::Report report = ContentValidator::check(catalog, documentsFrom(files));
     const QStringList expected{
-        QStringLiteral("Pool PartyJson1.json: missing (template 1 of \"Pool Party\")"),
-        QStringLiteral("Pool PartyJson2.json: does not decode: "
+        QStringLiteral("tools/templates/Pool Party.toml, card 1: its document Pool PartyJson1.json "
+                       "is missing"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 2: does not decode: "
                        "document.objects.view.color._red: Expected a string but found an integer"),
-        QStringLiteral("Pool PartyJson3.json: picture 1 names \"no_such_art\", which is no shipped "
-                       "picture"),
-        QStringLiteral("Pool PartyJson3.json: picture 2 needs a rectangle of four numbers"),
-        QStringLiteral("Pool PartyJson3.json: picture 3 names no image"),
-        QStringLiteral("Pool PartyJson3.json: text 1 (\"Hi\") uses the font \"Lobster-Regular\", "
-                       "which matches no installed face"),
-        QStringLiteral("Pool PartyJson3.json: text 2 (\"Size\") needs a font name and a point "
-                       "size"),
-        QStringLiteral("Pool PartyJson4.json: has no card view (document.objects.view)"),
-        QStringLiteral("Pool PartyJson5.json: card colour needs red, green and blue numbers"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 3 (\"Splash\"), background: names "
+                       "\"bg_nowhere\", which is no shipped picture"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 3 (\"Splash\"), picture 1: names "
+                       "\"no_such_art\", which is no shipped picture"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 3 (\"Splash\"), picture 2: needs a "
+                       "rectangle of four numbers"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 3 (\"Splash\"), picture 3: names no "
+                       "image"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 3 (\"Splash\"), text 1 (\"Hi\"): "
+                       "uses the font \"Lobster-Regular\", which matches no installed face"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 3 (\"Splash\"), text 2 (\"Size\"): "
+                       "needs a font name and a point size"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 4: has no card view "
+                       "(document.objects.view)"),
+        QStringLiteral("tools/templates/Pool Party.toml, card 5: card colour needs red, green and "
+                       "blue numbers"),
     };
     EXPECT_EQ(report.problems, expected) << report.problems.join(u'\n').toStdString();
     EXPECT_EQ(report.templates, 6);
@@ -143,9 +156,9 @@ TEST(ContentValidator, AListTheLoaderWouldDropIsAProblem)
     const QStringList problems = problemsOf(document);
     ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
     EXPECT_EQ(problems.first(),
-              QStringLiteral("CardJson1.json: a list the loader drops: document.objects.view.subviews."
-                             "label[1].fontDescription._pointSize: Expected a string but found an "
-                             "integer"));
+              QStringLiteral("tools/templates/Card.toml, card 1: a list the loader drops: "
+                             "document.objects.view.subviews.label[1].fontDescription._pointSize: "
+                             "Expected a string but found an integer"));
 }
 
 TEST(ContentValidator, TextMustStandOutFromWhatLiesUnderIt)
@@ -170,7 +183,7 @@ TEST(ContentValidator, TextMustStandOutFromWhatLiesUnderIt)
         }
         ASSERT_EQ(problems.size(), 1) << c.what << ": " << problems.join(u'\n').toStdString();
         EXPECT_TRUE(problems.first().startsWith(
-            u"CardJson1.json: text 1 (\"Hello there\") has a contrast of "))
+            u"tools/templates/Card.toml, card 1, text 1 (\"Hello there\"): has a contrast of "))
             << problems.first().toStdString();
     }
 }
@@ -196,6 +209,37 @@ TEST(ContentValidator, ArtReachingIntoALettersIsAProblem)
              "_image": "balloons_bright"}])";
     const QStringList problems = problemsOf(card(White, balloons, "[" + textIn(WideText, Black) + "]"));
     EXPECT_EQ(problems,
-              QStringList{QStringLiteral("CardJson1.json: text 1 (\"Hello there\") has the picture "
-                                         "\"balloons_bright\" drawn on its letters")});
+              QStringList{QStringLiteral("tools/templates/Card.toml, card 1, text 1 (\"Hello "
+                                         "there\"): has the picture \"balloons_bright\" drawn on "
+                                         "its letters")});
+}
+
+// The generator writes a card's background first, then its pictures and texts in the order the
+// card description lists them: problems name them as the description does.
+TEST(ContentValidator, ShippedProblemsNameTheCardDescriptionAndItsElement)
+{
+    QHash<QString, QByteArray> files;
+    for (int n = 1; n <= 3; ++n) {
+        QFile file(QStringLiteral(VELLORIA_RESOURCES_DIR "/BirthdayJson%1.json").arg(n));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << n;
+        files.insert(QStringLiteral("BirthdayJson%1").arg(n), file.readAll());
+    }
+    QByteArray &sweetCake = files[QStringLiteral("BirthdayJson3")];
+    const QByteArray cake = R"("_image": "birthday_cake")";
+    const QByteArray script = R"("_name": "DancingScript-Bold")";
+    ASSERT_EQ(sweetCake.count(cake), 1);
+    ASSERT_EQ(sweetCake.count(script), 1);
+    sweetCake.replace(cake, R"("_image": "birthday_cakes")");
+    sweetCake.replace(script, R"("_name": "NoSuchFace")");
+
+    const auto catalog =
+        catalogOf(R"([{"catName": "Birthday", "catTitle": "Birthday", "count": 3, "order": []}])");
+    const QStringList expected{
+        QStringLiteral("tools/templates/Birthday.toml, card 3 (\"Sweet cake\"), picture 2: names "
+                       "\"birthday_cakes\", which is no shipped picture"),
+        QStringLiteral("tools/templates/Birthday.toml, card 3 (\"Sweet cake\"), text 2 (\"for Ava, "
+                       "turning five\"): uses the font \"NoSuchFace\", which matches no installed "
+                       "face"),
+    };
+    EXPECT_EQ(ContentValidator::check(catalog, documentsFrom(files)).problems, expected);
 }

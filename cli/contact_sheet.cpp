@@ -1,8 +1,6 @@
 #include "contact_sheet.h"
 
 #include "editor/card.h"
-#include "editor/template_card_builder.h"
-#include "editor/template_document_decoder.h"
 #include "editor/template_resource.h"
 #include "export/canvas_renderer.h"
 #include "platform/system/font_resolver.h"
@@ -37,15 +35,10 @@ QFont font(const QString &postScriptName, int pixelSize)
 
 std::optional<QImage> thumbnail(const QString &catName, qint64 number)
 {
-    const std::optional<QByteArray> bytes = TemplateResource::read(catName, number);
-    if (!bytes)
+    const std::optional<Card> card = TemplateResource::card(catName, number);
+    if (!card)
         return std::nullopt;
-    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
-    if (!root)
-        return std::nullopt;
-    Card card;
-    TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
-    return CanvasRenderer::renderImage(card, ContactSheet::ThumbnailWidth / card.canvasSize.width());
+    return CanvasRenderer::renderImage(*card, ContactSheet::ThumbnailWidth / card->canvasSize.width());
 }
 
 QString heading(const Category &category)

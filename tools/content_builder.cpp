@@ -8,8 +8,6 @@
 #include "background_art.h"
 #include "catalog/asset_addresses.h"
 #include "catalog/catalog_decoder.h"
-#include "editor/template_card_builder.h"
-#include "editor/template_document_decoder.h"
 #include "editor/template_resource.h"
 #include "export/canvas_renderer.h"
 #include "platform/system/resources.h"
@@ -74,19 +72,6 @@ QByteArray compactPng(const QImage &image)
     return image.save(&buffer, "PNG") ? bytes : QByteArray();
 }
 
-std::optional<Card> templateCard(const QString &catName, qint64 number)
-{
-    const std::optional<QByteArray> bytes = TemplateResource::read(catName, number);
-    if (!bytes)
-        return std::nullopt;
-    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
-    if (!root)
-        return std::nullopt;
-    Card card;
-    TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
-    return card;
-}
-
 // The card at the scale that makes it as wide as the thumbnail; the height, 0.2 px more than the
 // thumbnail's at this ratio, is cut to it.
 QImage thumbnail(const Card &card, const QSize &pixelSize)
@@ -104,7 +89,7 @@ bool writeThumbnails(TreeWriter &tree, const CategoryModal &catalog)
                          qRound(parent.thumbnailHeight * ThumbnailScale));
         for (const Category &category : parent.categories) {
             for (qint64 n = 1; n <= category.count; ++n) {
-                const std::optional<Card> card = templateCard(category.catName, n);
+                const std::optional<Card> card = TemplateResource::card(category.catName, n);
                 if (!card || size.isEmpty()) {
                     err() << "velloria-content-builder: no template " << category.catName << ' '
                           << n << " to draw" << Qt::endl;

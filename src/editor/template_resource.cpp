@@ -2,6 +2,8 @@
 
 #include "catalog/asset_addresses.h"
 #include "editor_log.h"
+#include "template_card_builder.h"
+#include "template_document_decoder.h"
 #include "platform/system/resources.h"
 
 #include <QFile>
@@ -23,6 +25,19 @@ std::optional<QByteArray> TemplateResource::read(const QString &catName, qint64 
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<Card> TemplateResource::card(const QString &catName, qint64 number)
+{
+    const std::optional<QByteArray> bytes = read(catName, number);
+    if (!bytes)
+        return std::nullopt;
+    const Result<templatedoc::LogoClass> root = TemplateDocumentDecoder::decode(*bytes);
+    if (!root)
+        return std::nullopt;
+    Card card;
+    TemplateCardBuilder::build(*root, Card::DefaultWidth, card);
+    return card;
 }
 
 } // namespace velloria

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "card.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,8 @@ namespace velloria {
 class TemplateResource {
 public:
     static std::optional<QByteArray> read(const QString &catName, qint64 number);
+    // The template as a card at the default width; nothing when it cannot be read or decoded.
+    static std::optional<Card> card(const QString &catName, qint64 number);
 };
 
 } // namespace velloria

@@ -125,6 +125,12 @@ public:
         if (m_checkRedirect)
             connect(reply, &QNetworkReply::redirected, this, &Transfer::judgeRedirect);
         connect(reply, &QNetworkReply::readyRead, this, &Transfer::readBody);
+        // The bytes the reply has taken in, whether or not they have been read here yet: a body
+        // over the cap is cut off as it arrives, even while reading lags behind.
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > m_maxBytes)
+                fail(tooLarge());
+        });
         connect(reply, &QNetworkReply::finished, this, &Transfer::finish);
         connect(context, &QObject::destroyed, this, &Transfer::abandon);
 

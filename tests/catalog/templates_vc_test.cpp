@@ -11,6 +11,7 @@
 #include "platform/screens/window.h"
 #include "platform/system/app_settings.h"
 
+#include "clicks.h"
 #include "loopback_server.h"
 #include "message_capture.h"
 #include "recording_alert_presenter.h"
@@ -35,6 +36,7 @@
 #include <atomic>
 
 using namespace velloria;
+using velloria::test::click;
 using velloria::test::waitUntil;
 
 namespace {
@@ -57,17 +59,6 @@ QList<ParentCategory> fixtureCatalog()
                          {category("A", "A", true, 1), category("B", "B", true, 1),
                           category("C", "C", true, 1), category("D", "D", true, 1)}};
     return {saveTheDate, other};
-}
-
-void click(QWidget *widget)
-{
-    const QPointF at = QRectF(widget->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
 }
 
 // The browser as the app shows it: the root of a navigation stack in a window, made from a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card_fixtures.h"
+#include "clicks.h"
 #include "export/canvas_renderer.h"
 #include "export/screens/card_merger.h"
 #include "export/screens/export_collection_view_cell.h"
@@ -32,6 +33,8 @@
 // The export screen as a person uses it, with recording doubles for what leaves it.
 namespace velloria {
 
+using test::click;
+
 // A card that covers the whole canvas in one colour, with a caption on it.
 inline Card colouredCard(const QColor &colour)
 {
@@ -42,19 +45,6 @@ inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A person's click: press and release in the middle of the widget.
-inline void click(QWidget *widget)
-{
-    const QPointF middle = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(middle);
-    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QCoreApplication::sendEvent(widget, &release);
 }
 
 // A press with that button in the middle of the widget, released at `release` (in its coordinates).

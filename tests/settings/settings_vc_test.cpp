@@ -1,5 +1,6 @@
 #include "settings/screens/settings_vc.h"
 
+#include "clicks.h"
 #include "recording_alert_presenter.h"
 #include "recording_mail_composer.h"
 #include "recording_share_sheet.h"
@@ -16,22 +17,10 @@
 namespace velloria {
 namespace {
 
+using test::click;
 using test::drainEvents;
 
 const BundleInfo Bundle{QStringLiteral("Velloria"), QStringLiteral("1.4"), QStringLiteral("12")};
-
-// A person's click in the middle of the widget.
-void click(QWidget *widget)
-{
-    const QPointF middle = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(middle);
-    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QCoreApplication::sendEvent(widget, &release);
-}
 
 // The settings screen, shown in a window, with recording doubles for everything its rows hand
 // work to.

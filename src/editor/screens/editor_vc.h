@@ -147,6 +147,9 @@ public:
     void handleTap(StickerView *sticker);
     void handleDoubleTap(StickerView *sticker);
     void handleMainViewTap();
+    // Selects the element after (before) the selected one, bottom to top; with none selected,
+    // the first (last). False, and the selection kept, past either end (editor_vc_keys.cpp).
+    bool selectNextElement(bool forward);
 
     // Buttons.
     void backBtnPressed();
@@ -203,6 +206,8 @@ signals:
     void leaving();
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -210,6 +215,7 @@ private:
     void buildLayout();
     void embedPanels();
     void installShortcuts();
+    void installKeyboard();
     void addPickedImage(const Picture &picture);
     CardElement *mutableRecord(quint64 id);
     // The selected element's id when its content is of that item type (CustomLabel::Type…).

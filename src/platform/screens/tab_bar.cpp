@@ -5,7 +5,6 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>
 
@@ -96,16 +95,8 @@ bool TabBar::eventFilter(QObject *watched, QEvent *event)
     auto *button = qobject_cast<QToolButton *>(watched);
     if (!button || !m_buttons.contains(button))
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         update();
-    } else if (event->type() == QEvent::KeyPress) {
-        // Enter chooses a tab as Space does.
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            button->click();
-            return true;
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 

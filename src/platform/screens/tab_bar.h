@@ -10,8 +10,8 @@ class QToolButton;
 namespace velloria {
 
 // The strip of tabs at the bottom of the window: an icon over a title per tab, the selected tab
-// drawn in the tint colour. A click reports the tab's index; Tab reaches each tab, and Space or
-// Enter chooses the focused one.
+// drawn in the tint colour. A click reports the tab's index; Tab reaches each tab, and Space
+// chooses the focused one.
 class TabBar : public QWidget {
     Q_OBJECT
 public:

@@ -208,6 +208,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -216,6 +217,8 @@ private:
     void embedPanels();
     void installShortcuts();
     void installKeyboard();
+    // The controls Tab stops at, in the order they are seen (editor_vc_keys.cpp).
+    QList<QWidget *> tabStops() const;
     void addPickedImage(const Picture &picture);
     CardElement *mutableRecord(quint64 id);
     // The selected element's id when its content is of that item type (CustomLabel::Type…).

@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
-// The editor from the keyboard. The canvas is one stop of the Tab chain, between the top bar and
+// The editor from the keyboard. Tab goes round the top bar, the canvas, the panel that shows and
+// the options bar, in the order they are seen. The canvas is one stop between the top bar and
 // the panels: Tab on it selects the card's elements one after the other, bottom to top, and
 // after the last one goes on to the panel of the selected element and then the options bar
 // (Shift+Tab the other way, before the first one back to the top bar). The selection stays when
@@ -47,13 +48,6 @@ void EditorVC::installKeyboard()
 {
     m_viewport->setFocusPolicy(Qt::StrongFocus);
     m_viewport->installEventFilter(this);
-    // The top bar in the order it is seen, then the canvas; the panels and the options bar come
-    // after it in the order they were made.
-    QWidget::setTabOrder(m_backBtn, m_undoBtn);
-    QWidget::setTabOrder(m_undoBtn, m_redoBtn);
-    QWidget::setTabOrder(m_redoBtn, m_resetBtn);
-    QWidget::setTabOrder(m_resetBtn, m_exportbtn);
-    QWidget::setTabOrder(m_exportbtn, m_viewport);
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -78,6 +72,55 @@ bool EditorVC::selectNextElement(bool forward)
         return false;
     handleTap(stickers[next]);
     m_viewport->ensureVisible(stickers[next]);
+    return true;
+}
+
+QList<QWidget *> EditorVC::tabStops() const
+{
+    QList<QWidget *> stops;
+    for (QWidget *control : {static_cast<QWidget *>(m_backBtn), static_cast<QWidget *>(m_undoBtn),
+                             static_cast<QWidget *>(m_redoBtn), static_cast<QWidget *>(m_resetBtn),
+                             static_cast<QWidget *>(m_exportbtn),
+                             static_cast<QWidget *>(m_viewport)}) {
+        if (control->isVisibleTo(this) && control->isEnabled())
+            stops.append(control);
+    }
+    // The panels' controls are made and remade as the panels change: taken in the order of the
+    // focus chain, which is the order they were made in, region by region as seen.
+    QList<QWidget *> chain;
+    const QWidget *top = window();
+    for (QWidget *w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)
+            && !w->focusProxy())
+            chain.append(w);
+    }
+    for (const QWidget *region : {m_shapesOptionsContainer, m_textOptionsContainer,
+                                  m_backgroundOptionsContainer, m_editorOptionsContainer}) {
+        if (!region->isVisibleTo(this))
+            continue;
+        for (QWidget *w : std::as_const(chain)) {
+            if (region->isAncestorOf(w))
+                stops.append(w);
+        }
+    }
+    return stops;
+}
+
+bool EditorVC::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = tabStops();
+    const QWidget *focused = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < stops.size() && at < 0; ++i) {
+        if (stops[i] == focused || stops[i]->isAncestorOf(focused))
+            at = i;
+    }
+    if (at < 0)
+        return Screen::focusNextPrevChild(next);
+    // Round and round inside the editor: nothing else of the window shows while it does.
+    const qsizetype count = stops.size();
+    QWidget *target = stops[(at + (next ? 1 : count - 1)) % count];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

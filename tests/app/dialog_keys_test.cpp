@@ -34,11 +34,12 @@ struct Over {
         window.makeKeyAndVisible();
     }
 
+    // First, so it outlives the window whose sheets write it as they go.
+    QString answer;
     QTemporaryDir home;
     Window window;
     Screen *root;
     UserDefaults defaults{home.path() + u"/defaults.ini"_s};
-    QString answer;
 };
 
 // The widget a key pressed now lands on: the focused control of what opened, else what opened.
@@ -167,7 +168,7 @@ TEST(DialogKeys, EnterAnswersWithTheDefaultAndEscapeCancels)
     };
     for (const auto &c : cases) {
         Over over;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&over.window)) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&over.window)) << c.name;
         QWidget *opened = c.open(over);
         ASSERT_NE(opened, nullptr) << c.name;
         const QPointer<QWidget> guard(opened);

@@ -90,6 +90,11 @@ void ExportCollectionViewCell::keyPressEvent(QKeyEvent *event)
         emit tapped();
         return;
     }
+    // The choices are a list: Up and Down step through them as Tab does.
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        focusNextPrevChild(key == Qt::Key_Down);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -40,7 +40,7 @@ bool FocusFollower::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusOut:
-        if (watched == m_followed)
+        if (watched == m_followed.data())
             follow(nullptr, Qt::OtherFocusReason);
         break;
     case QEvent::Move:
@@ -50,7 +50,7 @@ bool FocusFollower::eventFilter(QObject *watched, QEvent *event)
         // The followed widget or one of its parents moved (a scroll, a layout): placed once
         // the burst of geometry changes is over.
         if (m_followed && !m_placing && watched != this && watched->isWidgetType()
-            && (watched == m_followed
+            && (watched == m_followed.data()
                 || static_cast<QWidget *>(watched)->isAncestorOf(m_followed))) {
             m_placing = true;
             QTimer::singleShot(0, this, &FocusFollower::place);

@@ -26,7 +26,7 @@ protected:
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
         const QModelIndex current = m_view->currentIndex();
-        if (!current.isValid() || m_view->state() == QAbstractItemView::EditingState)
+        if (!current.isValid())
             return false;
         m_handler(current);
         return true;

@@ -289,6 +289,9 @@ private:
     bool m_isFromBackgrounds = false;
     std::optional<Card> m_openedCard;
     bool m_hasChanged = false;
+    // Focus is being moved by Tab inside the editor: only then does the canvas pick an element
+    // as it takes focus (focus also lands there when the screen below hides).
+    bool m_isTabbing = false;
     QPointer<StickerView> m_selectedStickerView;
     QImage m_exportImage;
 };

@@ -120,7 +120,9 @@ bool EditorVC::focusNextPrevChild(bool next)
     // Round and round inside the editor: nothing else of the window shows while it does.
     const qsizetype count = stops.size();
     QWidget *target = stops[(at + (next ? 1 : count - 1)) % count];
+    m_isTabbing = true;
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    m_isTabbing = false;
     return true;
 }
 
@@ -128,7 +130,7 @@ bool EditorVC::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_viewport)
         return Screen::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && m_isTabbing) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::TabFocusReason) {
             deselectAll();

@@ -32,6 +32,13 @@ FocusFollower::~FocusFollower()
 bool FocusFollower::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        m_keyboardUsed = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        m_keyboardUsed = false;
+        break;
     case QEvent::FocusIn:
         if (watched->isWidgetType()) {
             auto *focused = static_cast<QWidget *>(watched);
@@ -64,7 +71,14 @@ bool FocusFollower::eventFilter(QObject *watched, QEvent *event)
 
 void FocusFollower::follow(QWidget *focused, Qt::FocusReason reason)
 {
-    const bool keyboard = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason;
+    // Tab says keyboard, a click says mouse; focus a screen moves itself shows the ring when the
+    // person was last using the keyboard.
+    bool keyboard = m_keyboardUsed;
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason)
+        keyboard = true;
+    else if (reason == Qt::MouseFocusReason)
+        keyboard = false;
     QWidget *next = focused && keyboard && !FocusRing::paintsOwnRing(focused) ? focused : nullptr;
     if (next == m_followed)
         return;

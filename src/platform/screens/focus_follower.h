@@ -28,6 +28,8 @@ private:
 
     QPointer<QWidget> m_followed;
     bool m_placing = false;
+    // The last key or click: which of them the person is using now.
+    bool m_keyboardUsed = false;
 };
 
 } // namespace velloria

@@ -40,7 +40,7 @@ PresentationContainer::PresentationContainer(QWidget *host, Screen *screen,
     // The keyboard moves to the sheet; a screen that focuses a control of its own when it
     // appears does so after this.
     if (!screen->isAncestorOf(QApplication::focusWidget()))
-        focusNextPrevChild(true);
+        moveFocus(true, Qt::OtherFocusReason);
 }
 
 void PresentationContainer::slideIn(bool animated, std::function<void()> done)
@@ -126,6 +126,11 @@ bool PresentationContainer::eventFilter(QObject *watched, QEvent *event)
 
 bool PresentationContainer::focusNextPrevChild(bool next)
 {
+    return moveFocus(next, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool PresentationContainer::moveFocus(bool next, Qt::FocusReason reason)
+{
     QWidget *from = QApplication::focusWidget();
     if (!from || !isAncestorOf(from))
         from = this;
@@ -133,7 +138,7 @@ bool PresentationContainer::focusNextPrevChild(bool next)
          w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
         if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
             && w->isEnabled()) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            w->setFocus(reason);
             return true;
         }
     }

@@ -43,6 +43,8 @@ protected:
 
 private:
     void slide(qreal from, qreal to, bool animated, std::function<void()> done);
+    // Focuses the screen's next (previous) control from the focused one; false with none.
+    bool moveFocus(bool next, Qt::FocusReason reason);
     void layoutScreen();
     QRect screenRect() const;
 

@@ -156,8 +156,11 @@ TEST(Keyboard, ACardIsOpenedEditedAndExportedWithKeysOnly)
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return editor->isTemplateLoaded(); }));
 
-    // Tab onto the canvas selects the first text, Tab again the second, and Enter edits it.
-    ASSERT_TRUE(tabUntil([&] { return hasFocus(editor->canvasViewport()); }));
+    // From the top bar Tab onto the canvas selects the first text, Tab again the second, and
+    // Enter edits it.
+    ASSERT_TRUE(tabUntil([&] { return hasFocus(editor->exportbtn()); }));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(hasFocus(editor->canvasViewport()));
     EXPECT_EQ(selectedText(editor), u"Sam turns 30");
     press(Qt::Key_Tab);
     EXPECT_TRUE(hasFocus(editor->canvasViewport()));
@@ -272,7 +275,9 @@ TEST(Keyboard, TabCyclesThroughTheCardsElementsAndEscapeDeselects)
     const QList<StickerView *> stickers = editor->stickerViews();
     ASSERT_EQ(stickers.size(), 2);
 
-    ASSERT_TRUE(tabUntil([&] { return hasFocus(editor->canvasViewport()); }));
+    ASSERT_TRUE(tabUntil([&] { return hasFocus(editor->exportbtn()); }));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(hasFocus(editor->canvasViewport()));
     EXPECT_EQ(editor->selectedStickerView(), stickers[0]);
     press(Qt::Key_Tab);
     EXPECT_EQ(editor->selectedStickerView(), stickers[1]);

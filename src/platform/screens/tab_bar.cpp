@@ -4,6 +4,7 @@
 #include "platform/screens/tinted_icon.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>

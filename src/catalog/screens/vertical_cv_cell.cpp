@@ -90,7 +90,8 @@ class VerticalCVCell::Strip : public QScrollArea {
 public:
     explicit Strip(VerticalCVCell *row) : QScrollArea(row), m_row(row)
     {
-        setFocusPolicy(Qt::StrongFocus);
+        // A click opens a thumbnail without focusing the strip, so the ring answers keys only.
+        setFocusPolicy(Qt::TabFocus);
         FocusRing::markPaintsOwnRing(this);
     }
 

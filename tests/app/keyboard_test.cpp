@@ -10,6 +10,7 @@
 #include "editor/screens/editor_vc.h"
 #include "editor/screens/text_options_vc.h"
 #include "export/screens/export_vc.h"
+#include "ui/corner_view.h"
 #include "platform/screens/focus_follower.h"
 #include "ui/rounded_corner_button.h"
 
@@ -130,7 +131,7 @@ QString selectedText(const EditorVC *editor)
     const StickerView *sticker = editor->selectedStickerView();
     const std::optional<quint64> id = editor->elementId(sticker);
     const CardElement *record = id ? editor->record(*id) : nullptr;
-    return record ? record->text : QString();
+    return record && record->text ? *record->text : QString();
 }
 
 // The whole way from the keyboard alone: a kept card chosen in My Cards, its second text
@@ -173,7 +174,7 @@ TEST(Keyboard, ACardIsOpenedEditedAndExportedWithKeysOnly)
     type(u"Sunday at noon"_s);
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::waitUntil([&] { return editor->presentedScreen() == nullptr; }));
-    EXPECT_EQ(editor->card().elements.at(1).text, u"Sunday at noon");
+    EXPECT_EQ(editor->card().elements.at(1).text, std::optional<QString>(u"Sunday at noon"_s));
     // Focus is back on the canvas, the text still selected.
     EXPECT_TRUE(hasFocus(editor->canvasViewport()));
     EXPECT_EQ(selectedText(editor), u"Sunday at noon");

@@ -289,14 +289,17 @@ TEST(Keyboard, TabCyclesThroughTheCardsElementsAndEscapeDeselects)
     EXPECT_EQ(editor->selectedStickerView(), stickers[1]);
     // The panel's font list keeps its arrows: Right moves through the fonts, not the text.
     QAbstractItemView *fonts = editor->textOptionsVC()->textFontCV();
-    if (fonts->isVisibleTo(editor)) {
-        ASSERT_TRUE(tabUntil([&] { return hasFocus(fonts); }));
-        const QPointF at = editor->card().elements.at(1).center;
-        const int row = fonts->currentIndex().row();
-        press(Qt::Key_Right);
-        EXPECT_EQ(fonts->currentIndex().row(), row + 1);
-        EXPECT_EQ(editor->card().elements.at(1).center, at);
-    }
+    ASSERT_TRUE(fonts->isVisibleTo(editor));
+    ASSERT_TRUE(tabUntil([&] { return hasFocus(fonts); }));
+    const QPointF at = editor->card().elements.at(1).center;
+    const FontSpec font = editor->card().elements.at(1).font;
+    const int row = fonts->currentIndex().row();
+    press(Qt::Key_Right);
+    EXPECT_EQ(fonts->currentIndex().row(), row + 1);
+    EXPECT_EQ(editor->card().elements.at(1).center, at);
+    // Enter takes the current font for the selected text.
+    press(Qt::Key_Return);
+    EXPECT_NE(editor->card().elements.at(1).font, font);
     // The options bar is reached from there.
     EXPECT_TRUE(tabUntil([&] {
         return editor->editorOptionsContainer()->isAncestorOf(QApplication::focusWidget());

@@ -292,7 +292,7 @@ TEST(Keyboard, TabCyclesThroughTheCardsElementsAndEscapeDeselects)
     ASSERT_TRUE(fonts->isVisibleTo(editor));
     ASSERT_TRUE(tabUntil([&] { return hasFocus(fonts); }));
     const QPointF at = editor->card().elements.at(1).center;
-    const FontSpec font = editor->card().elements.at(1).font;
+    const std::optional<FontSpec> font = editor->card().elements.at(1).font;
     const int row = fonts->currentIndex().row();
     press(Qt::Key_Right);
     EXPECT_EQ(fonts->currentIndex().row(), row + 1);

@@ -7,7 +7,9 @@
 #include "editor/screens/canvas_viewport.h"
 #include "editor/screens/custom_label.h"
 #include "editor/screens/edit_text_vc.h"
+#include "editor/screens/editor_options_cv_cell.h"
 #include "editor/screens/editor_vc.h"
+#include "editor/screens/options_collection_view.h"
 #include "editor/screens/text_options_vc.h"
 #include "export/screens/export_vc.h"
 #include "ui/corner_view.h"
@@ -289,8 +291,12 @@ TEST(Keyboard, TabCyclesThroughTheCardsElementsAndEscapeDeselects)
     EXPECT_EQ(editor->selectedStickerView(), stickers[1]);
     // The panel's font list keeps its arrows: Right moves through the fonts, not the text.
     QAbstractItemView *fonts = editor->textOptionsVC()->textFontCV();
+    // Its Font entry, pressed with Enter, shows the list.
+    QWidget *fontEntry = editor->textOptionsVC()->optionsCV()->cell(0);
+    ASSERT_TRUE(tabUntil([&] { return hasFocus(fontEntry); }));
+    press(Qt::Key_Return);
     ASSERT_TRUE(fonts->isVisibleTo(editor));
-    ASSERT_TRUE(tabUntil([&] { return hasFocus(fonts); }));
+    ASSERT_TRUE(tabUntil([&] { return hasFocus(fonts); }, false));
     const QPointF at = editor->card().elements.at(1).center;
     const std::optional<FontSpec> font = editor->card().elements.at(1).font;
     const int row = fonts->currentIndex().row();

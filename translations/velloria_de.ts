@@ -36,15 +36,15 @@
     </message>
     <message>
         <source>it is not a full, valid address.</source>
-        <translation>Sie ist keine vollständige, gültige Adresse.</translation>
+        <translation>Das ist keine vollständige, gültige Adresse.</translation>
     </message>
     <message>
         <source>it has a query or a fragment (&quot;?&quot; or &quot;#&quot;).</source>
-        <translation>Sie enthält eine Abfrage oder einen Anker („?“ oder „#“).</translation>
+        <translation>Die Adresse enthält eine Abfrage oder einen Anker („?“ oder „#“).</translation>
     </message>
     <message>
         <source>it names no server.</source>
-        <translation>Sie nennt keinen Server.</translation>
+        <translation>Die Adresse nennt keinen Server.</translation>
     </message>
     <message>
         <source>plain http:// is only allowed on this computer.</source>
@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>Dinner Party</source>
-        <translation>Abendessen</translation>
+        <translation>Dinnerparty</translation>
     </message>
     <message>
         <source>New Year&apos;s Eve</source>
@@ -634,11 +634,11 @@
     </message>
     <message>
         <source>it is not a full, valid address.</source>
-        <translation>Sie ist keine vollständige, gültige Adresse.</translation>
+        <translation>Das ist keine vollständige, gültige Adresse.</translation>
     </message>
     <message>
         <source>it holds a user name or password.</source>
-        <translation>Sie enthält einen Benutzernamen oder ein Passwort.</translation>
+        <translation>Die Adresse enthält einen Benutzernamen oder ein Passwort.</translation>
     </message>
     <message>
         <source>plain http:// is only allowed on this computer.</source>
@@ -926,7 +926,7 @@
     <name>velloria::AiInvitationVC</name>
     <message>
         <source>Suggest me</source>
-        <translation>Vorschlag</translation>
+        <translation>Vorschlagen</translation>
     </message>
     <message>
         <source>Generate</source>
@@ -1861,7 +1861,7 @@ Tippe auf +, um bis zu deiner nächsten Feier herunterzuzählen.</translation>
     </message>
     <message>
         <source>Support</source>
-        <translation>Hilfe</translation>
+        <translation>Support</translation>
     </message>
     <message>
         <source>Share App</source>

@@ -1,6 +1,7 @@
 #include "horizontal_cv_cell.h"
 
 #include "platform/net/image_loader.h"
+#include "platform/screens/focus_ring.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -167,6 +168,16 @@ void HorizontalCVCell::paintEvent(QPaintEvent *)
     if (m_pressed)
         p.fillPath(frame, QColor(0, 0, 0, 36));
     p.strokePath(frame, QPen(borderColor(), 1));
+    if (m_focusRingShown)
+        FocusRing::paint(p, QRectF(rect()), CornerRadius);
+}
+
+void HorizontalCVCell::setFocusRingShown(bool shown)
+{
+    if (shown == m_focusRingShown)
+        return;
+    m_focusRingShown = shown;
+    update();
 }
 
 void HorizontalCVCell::resizeEvent(QResizeEvent *)

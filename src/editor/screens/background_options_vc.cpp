@@ -9,6 +9,8 @@
 #include "editor/screens/palette_view.h"
 #include "editor/screens/panel_controls.h"
 #include "platform/net/image_loader.h"
+#include "platform/screens/enter_activation.h"
+#include "platform/screens/focus_ring.h"
 #include "platform/screens/progress_overlay.h"
 #include "platform/services/color_picker.h"
 #include "platform/services/photo_picker.h"
@@ -74,6 +76,12 @@ BackgroundOptionsVC::BackgroundOptionsVC(const EditorPanelServices &services, QW
             [this](const QModelIndex &index) { gradientTapped(index.row()); });
     connect(m_bgImagesCV, &QListWidget::clicked, this,
             [this](const QModelIndex &index) { generalTapped(index.row()); });
+    activateOnEnter(m_gradientCV,
+                    [this](const QModelIndex &index) { gradientTapped(index.row()); });
+    activateOnEnter(m_bgImagesCV,
+                    [this](const QModelIndex &index) { generalTapped(index.row()); });
+    FocusRing::markPaintsOwnRing(m_gradientCV);
+    FocusRing::markPaintsOwnRing(m_bgImagesCV);
 }
 
 void BackgroundOptionsVC::setDelegate(BackgroundVCPropertiesDelegate *delegate, QObject *owner)

@@ -8,9 +8,12 @@
 #include "platform/screens/video_view.h"
 #include "platform/screens/window.h"
 #include "platform/system/bundle_info.h"
+#include "platform/system/ui_language.h"
+#include "platform/system/ui_translation.h"
 #include "velloria_build_number.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 #include <cstring>
 #include <memory>
@@ -39,6 +42,8 @@ int main(int argc, char **argv)
     if (deliversReminders(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Velloria"));
+        velloria::UiTranslation translation;
+        translation.install(velloria::UiLanguage::preferred(QProcessEnvironment::systemEnvironment()));
         return velloria::deliverReminders(velloria::Paths::fromEnvironment());
     }
 
@@ -48,6 +53,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(VELLORIA_VERSION));
     velloria::BundleInfo::setBuildVersion(QStringLiteral(VELLORIA_BUILD_NUMBER));
     QApplication::setDesktopFileName(QStringLiteral("velloria"));
+    // Only the app speaks the person's language: tests and the command-line tools stay English.
+    velloria::UiTranslation translation;
+    translation.install(velloria::UiLanguage::preferred(QProcessEnvironment::systemEnvironment()));
 
     // Addresses handed over by the desktop (the velloria: scheme), card files, or typed after
     // the command, and "--open CATNAME N". A start while the app runs hands them to it and ends, so two

@@ -70,6 +70,7 @@ TemplatesVC::TemplatesVC(ImageLoader &imageLoader, const AppSettings &settings,
     m_verticalCV->setFrameShape(QFrame::NoFrame);
     m_verticalCV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_verticalCV->verticalScrollBar()->setStyleSheet(ThinScrollBar);
+    m_verticalCV->verticalScrollBar()->setAccessibleName(tr("Categories"));
     m_verticalCV->viewport()->setAutoFillBackground(false);
 
     auto *layout = new QVBoxLayout(this);

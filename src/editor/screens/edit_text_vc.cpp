@@ -27,6 +27,7 @@ EditTextVC::EditTextVC(QWidget *parent)
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addLayout(bar);
     layout->addWidget(m_textView, 1);
+    m_textView->setAccessibleName(tr("Text"));
 
     m_saveBtn->setDefault(true);
     connect(m_saveBtn, &QPushButton::clicked, this, &EditTextVC::saveBtnPressed);

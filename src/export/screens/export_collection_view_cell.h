@@ -12,6 +12,8 @@ class CornerView;
 // the mark of the current choice on the right. A left click that ends inside emits tapped().
 class ExportCollectionViewCell : public QWidget {
     Q_OBJECT
+    // Shown to assistive technologies by TappableAccessible.
+    Q_CLASSINFO("AccessibleRole", "RadioButton")
 public:
     static inline const QString ReuseIdentifier = QStringLiteral("ExportCollectionViewCell");
 

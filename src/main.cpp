@@ -4,6 +4,8 @@
 #include "app/screens/app_delegate.h"
 #include "app/screens/card_opener.h"
 #include "catalog/content_tree.h"
+#include "editor/screens/canvas_accessible.h"
+#include "platform/screens/accessible_factory.h"
 #include "platform/screens/first_paint_probe.h"
 #include "platform/screens/video_view.h"
 #include "platform/screens/window.h"
@@ -56,6 +58,8 @@ int main(int argc, char **argv)
     // Only the app speaks the person's language: tests and the command-line tools stay English.
     velloria::UiTranslation translation;
     translation.install(velloria::UiLanguage::preferred(QProcessEnvironment::systemEnvironment()));
+    velloria::installAccessibleFactory();
+    velloria::CanvasAccessible::install();
 
     // Addresses handed over by the desktop (the velloria: scheme), card files, or typed after
     // the command, and "--open CATNAME N". A start while the app runs hands them to it and ends, so two

@@ -106,6 +106,7 @@ void AiInvitationVC::buildLayout()
     caption->setWordWrap(true);
 
     m_textView->setFixedHeight(TextViewHeight);
+    m_textView->setAccessibleName(tr("Describe the invitation"));
     m_textView->setTabChangesFocus(true);
     // Room on the right for the clear button.
     m_textView->setStyleSheet(QStringLiteral(

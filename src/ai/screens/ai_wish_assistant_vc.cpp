@@ -30,6 +30,7 @@ AiWishAssistantVC::AiWishAssistantVC(AlertPresenter &alerts, QWidget *parent)
     AssistantStyle::fillBackground(this);
 
     m_promptTV->setPlaceholderText(tr("Who is it for? (Ex : Friend, Brother...)"));
+    m_promptTV->setAccessibleName(tr("Who is it for?"));
     m_promptTV->setStyleSheet(QStringLiteral(
         "QLineEdit { background: white; border: 1px solid #d1d1d6; border-radius: 8px;"
         " padding: 10px 12px; font-size: 15px; color: #1c1c1e; }"));

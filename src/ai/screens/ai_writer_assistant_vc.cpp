@@ -8,6 +8,7 @@
 #include "ai/writing_instructions.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/storyboard.h"
+#include "platform/screens/tappable_accessible.h"
 #include "platform/services/alert_presenter.h"
 #include "platform/system/blank_trimming.h"
 #include "platform/system/resources.h"
@@ -50,6 +51,8 @@ AiWriterAssistantVC::AiWriterAssistantVC(AlertPresenter &alerts, QWidget *parent
     m_sendButton->setCursor(Qt::PointingHandCursor);
     m_sendButton->setToolTip(tr("Send"));
     m_sendButton->setAccessibleName(tr("Send"));
+    TappableAccessible::makePressable(m_sendButton, QAccessible::Button, [this] { sendButtonTap(); });
+    m_promptTV->setAccessibleName(tr("Message"));
 
     auto *bar = new QHBoxLayout(m_promptView);
     bar->setContentsMargins(14, 8, 10, 8);

@@ -13,6 +13,7 @@
 #include "platform/screens/focus_ring.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/navigation_item.h"
+#include "platform/screens/tappable_accessible.h"
 #include "platform/screens/tinted_icon.h"
 #include "platform/secrets/service_key_store.h"
 #include "platform/services/alert_presenter.h"
@@ -135,6 +136,7 @@ void ChatAIVC::buildLayout()
     m_sendButton->setFixedSize(side);
     m_sendButton->setCursor(Qt::PointingHandCursor);
     m_sendButton->setAccessibleName(tr("Send"));
+    TappableAccessible::makePressable(m_sendButton, QAccessible::Button, [this] { sendButtonTap(); });
     m_sendButton->installEventFilter(this);
 
     auto *bar = new QHBoxLayout(m_promptView);
@@ -157,7 +159,7 @@ void ChatAIVC::viewDidLoad()
         navigation->setNavigationBarHidden(false, false);
     // The bar of this app is light, so the back arrow is drawn dark to be seen.
     navigationItem()->setLeftBarButton(
-        BarButton{{}, QIcon(Resources::imagePath(QStringLiteral("arrow.backward"))),
+        BarButton{tr("Back"), QIcon(Resources::imagePath(QStringLiteral("arrow.backward"))),
                   QSize(26, 18), Qt::black, [this] { leftBarBtnPressed(); }});
     navigationItem()->setTitle(tr("Ai Chat"));
 

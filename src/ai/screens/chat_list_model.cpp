@@ -49,8 +49,12 @@ QVariant ChatListModel::data(const QModelIndex &index, int role) const
     const ChatBotDataModal &row = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return row.message;
+    case Qt::AccessibleTextRole:
+        return row.isAnswer() ? tr("Answer: %1").arg(row.message)
+                              : tr("Question: %1").arg(row.message);
+    case Qt::AccessibleDescriptionRole:
+        return row.failure;
     case QuestionIdRole:
         return row.qID ? QVariant(*row.qID) : QVariant();
     case FailureRole:

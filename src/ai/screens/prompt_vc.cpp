@@ -47,6 +47,7 @@ PromptVC::PromptVC(AlertPresenter &alerts, QWidget *parent)
     m_headingLbl->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
     m_promptTV->setFrameShape(QFrame::NoFrame);
     m_promptTV->setMinimumHeight(160);
+    m_promptTV->setAccessibleName(tr("Prompt"));
     m_generatebtn->setFixedHeight(50);
     m_generatebtn->setCursor(Qt::PointingHandCursor);
     m_shiftAnimation->setDuration(KeyboardShiftMs);

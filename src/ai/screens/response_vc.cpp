@@ -44,6 +44,7 @@ ResponseVC::ResponseVC(ResponseServices services, QWidget *parent)
     m_headingLbl->setAlignment(Qt::AlignCenter);
     m_headingLbl->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     m_responseTV->setAcceptRichText(false);
+    m_responseTV->setAccessibleName(m_headingLbl->text());
     m_responseTV->setFrameShape(QFrame::NoFrame);
     m_failureLbl->setWordWrap(true);
     m_failureLbl->setAlignment(Qt::AlignCenter);

@@ -81,7 +81,7 @@ void SaveVC::viewDidLoad()
     navigationItem()->setTitle(tr("Your invitation"));
     const QIcon back(Resources::imagePath(QStringLiteral("arrow.backward")));
     navigationItem()->setLeftBarButton(
-        BarButton{{}, back, QSize(28, 22), Qt::black, [this] { backBtnPressed(); }});
+        BarButton{tr("Back"), back, QSize(28, 22), Qt::black, [this] { backBtnPressed(); }});
 
     m_videoView->setVisible(m_isVideo);
     m_imageView->setVisible(!m_isVideo);

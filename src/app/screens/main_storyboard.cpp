@@ -81,7 +81,7 @@ Screen *makeSettingsTab(const Storyboard &storyboard)
     // rows stay as they are.
     const QPointer<Screen> screen(settings);
     settings->navigationItem()->setRightBarButton(BarButton{
-        {}, QIcon(QStringLiteral(":/icons/gear.svg")), QSize(24, 24), Qt::black,
+        QCoreApplication::translate("MainStoryboard", "Preferences"), QIcon(QStringLiteral(":/icons/gear.svg")), QSize(24, 24), Qt::black,
         [screen, &storyboard] {
             storyboard.presentModally(QStringLiteral("PreferencesVC"), screen);
         }});

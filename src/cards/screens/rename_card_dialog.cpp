@@ -18,6 +18,7 @@ RenameCardDialog::RenameCardDialog(const QString &title, QWidget *parent)
     m_titleField->setText(title.left(MaxTitleLength));
     m_titleField->selectAll();
     m_titleField->setMinimumWidth(260);
+    m_titleField->setAccessibleName(tr("Card name"));
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(m_cancelButton, QDialogButtonBox::RejectRole);

@@ -23,6 +23,8 @@ class ImageLoader;
 // only cells in sight retry, and at once when the network comes back.
 class HorizontalCVCell : public QWidget {
     Q_OBJECT
+    // Shown to assistive technologies by TappableAccessible.
+    Q_CLASSINFO("AccessibleRole", "ListItem")
 public:
     static constexpr qreal CornerRadius = 8;
     static constexpr std::chrono::milliseconds FirstRetryDelay{1000};

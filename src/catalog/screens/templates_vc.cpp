@@ -73,6 +73,7 @@ TemplatesVC::TemplatesVC(ImageLoader &imageLoader, const AppSettings &settings,
     m_verticalCV->setFrameShape(QFrame::NoFrame);
     m_verticalCV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_verticalCV->verticalScrollBar()->setStyleSheet(ThinScrollBar);
+    m_verticalCV->verticalScrollBar()->setAccessibleName(tr("Categories"));
     m_verticalCV->viewport()->setAutoFillBackground(false);
     // The rows are the stops; the list around them only scrolls to show the focused one.
     m_verticalCV->setFocusPolicy(Qt::NoFocus);

@@ -244,12 +244,18 @@ void VerticalCVCell::reloadStrip()
         auto *cell = new HorizontalCVCell(m_strip);
         cell->setGeometry(QRect(QPoint(SideMargin + j * (size.width() + Spacing), ShadowPad), size));
         cell->fill(m_loader, thumbnailUrl(j + 1));
+        if (m_subCategory)
+            cell->setAccessibleName(tr("%1 %2").arg(m_subCategory->catTitle).arg(j + 1));
         connect(cell, &HorizontalCVCell::tapped, this, [this, j] {
             setCurrentIndex(j);
             didSelectItem(j);
         });
         cell->show();
         m_cells.append(cell);
+    }
+    if (m_subCategory) {
+        m_horizontalCV->horizontalScrollBar()->setAccessibleName(
+            tr("%1 templates").arg(m_subCategory->catTitle));
     }
     const int width = count == 0 ? 0 : 2 * SideMargin + count * size.width() + (count - 1) * Spacing;
     m_strip->resize(width, size.height() + 2 * ShadowPad);

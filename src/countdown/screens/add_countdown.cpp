@@ -62,6 +62,8 @@ AddCountdown::AddCountdown(ContextProvider context, NotificationCenter *center,
 
     m_titleTF->setPlaceholderText(tr("Birthday, wedding, holiday…"));
     m_titleTF->setStyleSheet(FieldStyle);
+    m_titleTF->setAccessibleName(tr("Title"));
+    m_dateTF->setAccessibleName(tr("Date"));
     m_dateTF->setReadOnly(true);
     m_dateTF->setPlaceholderText(tr("Pick a day"));
     m_dateTF->setStyleSheet(FieldStyle);

@@ -29,10 +29,13 @@ public:
     const QList<CounterRow> &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    // Display: the name; DateRole: the date text; DaysLeftRole: the count, null without a day.
+    // Display: the name; DateRole: the date text; DaysLeftRole: the count, null without a day;
+    // AccessibleText: all three as a screen reader reads the row.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    static QString accessibleText(const CounterRow &row);
+
     QList<CounterRow> m_rows;
 };
 

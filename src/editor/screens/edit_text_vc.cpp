@@ -29,6 +29,7 @@ EditTextVC::EditTextVC(QWidget *parent)
     layout->addWidget(m_textView, 1);
     // Tab leaves the text for the sheet's buttons, so the keyboard alone can reach Save.
     m_textView->setTabChangesFocus(true);
+    m_textView->setAccessibleName(tr("Text"));
 
     m_saveBtn->setDefault(true);
     connect(m_saveBtn, &QPushButton::clicked, this, &EditTextVC::saveBtnPressed);

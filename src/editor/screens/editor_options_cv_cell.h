@@ -10,6 +10,8 @@ namespace velloria {
 // reporting taps; the controller that fills it styles it.
 class EditorOptionsCVCell : public QWidget {
     Q_OBJECT
+    // Shown to assistive technologies by TappableAccessible.
+    Q_CLASSINFO("AccessibleRole", "Button")
 public:
     explicit EditorOptionsCVCell(QWidget *parent = nullptr);
 

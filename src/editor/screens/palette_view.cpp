@@ -28,6 +28,7 @@ PaletteView::PaletteView(QWidget *parent) : QListWidget(parent), m_cell(new Colo
     for (const QColor &color : paletteColors()) {
         auto *item = new QListWidgetItem(this);
         item->setData(Qt::UserRole, color);
+        item->setData(Qt::AccessibleTextRole, colorName(color));
     }
     connect(this, &QListWidget::clicked, this,
             [this](const QModelIndex &index) { emit colorTapped(index.row()); });

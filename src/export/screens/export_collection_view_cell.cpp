@@ -1,5 +1,6 @@
 #include "export_collection_view_cell.h"
 
+#include "platform/screens/tappable_accessible.h"
 #include "platform/screens/tinted_icon.h"
 #include "platform/system/resources.h"
 #include "ui/corner_view.h"
@@ -54,6 +55,7 @@ void ExportCollectionViewCell::setNameTopConstraint(int offset)
 void ExportCollectionViewCell::setSelectedLook(bool selected)
 {
     m_selectedLook = selected;
+    TappableAccessible::setSelected(this, selected);
     const QColor text = selected ? QColor(Qt::white) : QColor(Qt::black);
     QPalette palette = m_background->palette();
     palette.setColor(QPalette::Window, selected ? selectedBackground() : QColor(Qt::white));

@@ -13,6 +13,8 @@ class CornerView;
 // do Enter and Space while it has focus.
 class ExportCollectionViewCell : public QWidget {
     Q_OBJECT
+    // Shown to assistive technologies by TappableAccessible.
+    Q_CLASSINFO("AccessibleRole", "RadioButton")
 public:
     static inline const QString ReuseIdentifier = QStringLiteral("ExportCollectionViewCell");
 

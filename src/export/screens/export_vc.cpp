@@ -10,6 +10,7 @@
 #include "export/screens/print_options_view.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/storyboard.h"
+#include "platform/screens/tappable_accessible.h"
 #include "platform/screens/tinted_icon.h"
 #include "platform/services/alert_presenter.h"
 #include "platform/services/photo_library.h"
@@ -194,6 +195,20 @@ void ExportVC::buildLayout()
 
     m_saveView = makeTile(QStringLiteral("square.and.arrow.down"), tr("Save"));
     m_shareView = makeTile(QStringLiteral("square.and.arrow.up"), tr("Share"));
+    // The tiles take taps through eventFilter(); a screen reader presses them as buttons, named by
+    // their captions, the choosers telling their current choice as the description.
+    const std::pair<QWidget *, void (ExportVC::*)()> pressable[] = {
+        {m_chooseFormatView, &ExportVC::handleChooseFormatViewTap},
+        {m_chooseImageQualityView, &ExportVC::handleChooseImageQualityViewTap},
+        {m_saveView, &ExportVC::handleSaveViewTap},
+        {m_shareView, &ExportVC::handleShareViewTap},
+    };
+    for (const auto &[tile, handler] : pressable) {
+        TappableAccessible::makePressable(tile, QAccessible::Button,
+                                          [this, handler = handler] { (this->*handler)(); });
+    }
+    m_chooseFormatView->setAccessibleName(tr("Format"));
+    m_chooseImageQualityView->setAccessibleName(tr("Quality"));
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     tiles->addWidget(m_saveView, 1);
@@ -255,10 +270,10 @@ void ExportVC::viewDidLoad()
 
     const QIcon printing(Resources::imagePath(QStringLiteral("printing")));
     navigationItem()->setRightBarButton(
-        BarButton{{}, printing, QSize(35, 35), Qt::black, [this] { rightBtnPressed(); }});
+        BarButton{tr("Print"), printing, QSize(35, 35), Qt::black, [this] { rightBtnPressed(); }});
     const QIcon back(Resources::imagePath(QStringLiteral("arrow.backward")));
     navigationItem()->setLeftBarButton(
-        BarButton{{}, back, QSize(28, 22), Qt::black, [this] { leftBtnPressed(); }});
+        BarButton{tr("Back"), back, QSize(28, 22), Qt::black, [this] { leftBtnPressed(); }});
 
     for (CornerView *view : {m_exportStackView, m_saveView, m_shareView})
         view->setCornerRadius(5);

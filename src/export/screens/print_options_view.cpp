@@ -65,6 +65,7 @@ PrintOptionsView::PrintOptionsView(QWidget *parent)
     setPixelFont(title, 17, true);
     headerRow->addWidget(title, 1);
     headerRow->addWidget(m_printReadySwitch);
+    m_printReadySwitch->setAccessibleName(title->text());
 
     m_sheetBox->addItem(tr("Card size"), int(PrintOptions::Sheet::Card));
     m_sheetBox->addItem(tr("A4"), int(PrintOptions::Sheet::A4));
@@ -134,6 +135,9 @@ QWidget *PrintOptionsView::optionTile(const QString &caption, QWidget *control)
     palette.setColor(QPalette::WindowText, CaptionColor);
     label->setPalette(palette);
     control->setParent(tile);
+    // The caption names the control for a screen reader too.
+    label->setBuddy(control);
+    control->setAccessibleName(caption);
     column->addWidget(label);
     column->addWidget(control, 0, Qt::AlignLeft);
     return tile;

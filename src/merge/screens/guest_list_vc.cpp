@@ -165,6 +165,7 @@ void GuestListVC::buildLayout()
     m_formatBox->addItem(formatName(FormatType::JPG), int(FormatType::JPG));
     m_formatBox->setMinimumHeight(44);
     m_formatBox->setToolTip(tr("Picture format"));
+    m_formatBox->setAccessibleName(m_formatBox->toolTip());
     auto *pictures = new QHBoxLayout;
     pictures->setSpacing(8);
     pictures->addWidget(m_savePicturesBtn, 1);
@@ -200,7 +201,7 @@ void GuestListVC::viewDidLoad()
 {
     navigationItem()->setTitle(tr("Guest List"));
     const QIcon back(Resources::imagePath(QStringLiteral("arrow.backward")));
-    navigationItem()->setLeftBarButton(BarButton{{}, back, QSize(28, 22), Qt::black, [this] {
+    navigationItem()->setLeftBarButton(BarButton{tr("Back"), back, QSize(28, 22), Qt::black, [this] {
                                                      if (NavigationController *navigation =
                                                              navigationController())
                                                          navigation->pop(true);

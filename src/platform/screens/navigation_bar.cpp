@@ -64,7 +64,9 @@ QToolButton *NavigationBar::makeButton(const BarButton &button)
     if (!button.icon.isNull()) {
         tool->setIcon(tintedIcon(button.icon, button.tint, button.iconSize));
         tool->setIconSize(button.iconSize);
+        // An icon says nothing to a screen reader: the text names the button there and in the tip.
         tool->setToolTip(button.text);
+        tool->setAccessibleName(button.text);
     } else {
         tool->setText(button.text);
         QFont font = tool->font();

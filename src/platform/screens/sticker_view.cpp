@@ -2,6 +2,7 @@
 
 #include "sticker_handle.h"
 
+#include <QAccessible>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
@@ -79,10 +80,22 @@ void StickerView::hideEditingHandles()
 
 void StickerView::setHandlesShown(bool shown)
 {
+    const bool changed = shown != m_handlesShown;
     m_handlesShown = shown;
     for (StickerHandle *handle : {m_deleteHandle, m_rotateHandle, m_resizeHandle})
         handle->setVisible(shown);
     update();
+    // The handles are the selection: a screen reader follows it to the chosen element.
+    if (changed && QAccessible::isActive() && QAccessible::queryAccessibleInterface(this)) {
+        QAccessible::State selection;
+        selection.selected = true;
+        QAccessibleStateChangeEvent event(this, selection);
+        QAccessible::updateAccessibility(&event);
+        if (shown) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
 }
 
 QRectF StickerView::frame() const

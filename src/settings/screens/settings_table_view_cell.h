@@ -15,6 +15,8 @@ namespace velloria {
 // over it is a tap.
 class SettingsTableViewCell : public QWidget {
     Q_OBJECT
+    // Shown to assistive technologies by TappableAccessible.
+    Q_CLASSINFO("AccessibleRole", "Button")
 public:
     static inline const QString ReuseIdentifier = QStringLiteral("SettingsTableViewCell");
     static constexpr int IconSize = 30;

@@ -15,6 +15,7 @@
 #include "platform/services/alert_presenter.h"
 #include "platform/system/notification_bus.h"
 #include "platform/system/undo_manager.h"
+#include "ui/button_row_fitter.h"
 #include "ui/rounded_corner_button.h"
 
 #include <QGraphicsScene>
@@ -31,6 +32,12 @@ namespace {
 
 constexpr int PanelHeight = 150;
 constexpr int OptionsBarHeight = 90;
+// The top bar's texts shrink no further than this to stay on one line in a narrow window.
+constexpr qreal SmallestTopBarPointSize = 7.5;
+// The padding left and right of the texts of the top bar's buttons: the export button's own, and
+// what the style draws around a flat button's text.
+constexpr int ExportButtonPadding = 14;
+constexpr int FlatButtonMargin = 12;
 
 QWidget *makeContainer(QWidget *parent, int height)
 {
@@ -83,7 +90,8 @@ EditorVC::~EditorVC()
 
 void EditorVC::buildLayout()
 {
-    auto *bar = new QHBoxLayout;
+    auto *topBar = new QWidget(this);
+    auto *bar = new QHBoxLayout(topBar);
     bar->setContentsMargins(12, 8, 12, 8);
     bar->setSpacing(8);
     bar->addWidget(m_backBtn);
@@ -96,11 +104,15 @@ void EditorVC::buildLayout()
 
     for (QPushButton *button : {m_backBtn, m_undoBtn, m_redoBtn, m_resetBtn})
         button->setFlat(true);
+    auto *fitter = new ButtonRowFitter(topBar, SmallestTopBarPointSize);
+    for (QPushButton *button : {m_backBtn, m_undoBtn, m_redoBtn, m_resetBtn})
+        fitter->addButton(button, FlatButtonMargin);
+    fitter->addButton(m_exportbtn, 2 * ExportButtonPadding);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(bar);
+    layout->addWidget(topBar);
     layout->addWidget(m_viewport, 1);
     // The panels take turns in a band of fixed height, so the canvas keeps its place and scale
     // while the selection opens and closes them.
@@ -119,9 +131,10 @@ void EditorVC::viewDidLoad()
 {
     m_exportbtn->setCornerRadius(5);
     m_exportbtn->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #2e9e6b; color: white; border: none; padding: 6px 14px; }"
+        "QPushButton { background: #2e9e6b; color: white; border: none; padding: 6px %1px; }"
         "QPushButton:pressed { background: #237a52; }"
-        "QPushButton:disabled { background: #9fd3bb; }"));
+        "QPushButton:disabled { background: #9fd3bb; }")
+                                     .arg(ExportButtonPadding));
     if (NavigationController *navigation = navigationController())
         navigation->setNavigationBarHidden(true, false);
     navigationItem()->setTitle(tr("Editor"));

@@ -1,5 +1,6 @@
 #include "vertical_cv_cell.h"
 
+#include "catalog/catalog_titles.h"
 #include "catalog/screens/edit_template_delegate.h"
 #include "catalog/screens/horizontal_cv_cell.h"
 #include "platform/net/image_loader.h"
@@ -245,7 +246,8 @@ void VerticalCVCell::reloadStrip()
         cell->setGeometry(QRect(QPoint(SideMargin + j * (size.width() + Spacing), ShadowPad), size));
         cell->fill(m_loader, thumbnailUrl(j + 1));
         if (m_subCategory)
-            cell->setAccessibleName(tr("%1 %2").arg(m_subCategory->catTitle).arg(j + 1));
+            cell->setAccessibleName(
+                tr("%1 %2").arg(CatalogTitles::shown(m_subCategory->catTitle)).arg(j + 1));
         connect(cell, &HorizontalCVCell::tapped, this, [this, j] {
             setCurrentIndex(j);
             didSelectItem(j);
@@ -255,7 +257,7 @@ void VerticalCVCell::reloadStrip()
     }
     if (m_subCategory) {
         m_horizontalCV->horizontalScrollBar()->setAccessibleName(
-            tr("%1 templates").arg(m_subCategory->catTitle));
+            tr("%1 templates").arg(CatalogTitles::shown(m_subCategory->catTitle)));
     }
     const int width = count == 0 ? 0 : 2 * SideMargin + count * size.width() + (count - 1) * Spacing;
     m_strip->resize(width, size.height() + 2 * ShadowPad);

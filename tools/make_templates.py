@@ -70,6 +70,12 @@ FACES = {
     "OldStandardTT-Regular": "Old Standard TT",
     "OldStandardTT-Italic": "Old Standard TT",
     "OldStandardTT-Bold": "Old Standard TT",
+    "EBGaramond12-Regular": "EB Garamond",
+    "EBGaramond12-Italic": "EB Garamond",
+    "EBGaramond12-Bold": "EB Garamond",
+    "Cantarell-Light": "Cantarell",
+    "Cantarell-Regular": "Cantarell",
+    "Cantarell-Bold": "Cantarell",
 }
 # The display faces a document lists under customFonts, as documents list fonts bundled with an app.
 DISPLAY_FAMILIES = ("Lobster Two", "Dancing Script", "Comfortaa")

@@ -1,14 +1,30 @@
 #include "rounded_corner_button.h"
 
+#include "platform/screens/focus_ring.h"
+
 #include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace velloria {
 
-RoundedCornerButton::RoundedCornerButton(QWidget *parent) : QPushButton(parent) {}
+RoundedCornerButton::RoundedCornerButton(QWidget *parent) : QPushButton(parent)
+{
+    takeKeyboardFocus();
+}
 
-RoundedCornerButton::RoundedCornerButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
+RoundedCornerButton::RoundedCornerButton(const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
+{
+    takeKeyboardFocus();
+}
+
+// Reached with Tab but not focused by a click, so the ring it paints only answers the keyboard.
+void RoundedCornerButton::takeKeyboardFocus()
+{
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::markPaintsOwnRing(this);
+}
 
 void RoundedCornerButton::setCornerRadius(qreal radius)
 {
@@ -26,6 +42,10 @@ void RoundedCornerButton::paintEvent(QPaintEvent *)
     QStyleOptionButton option;
     initStyleOption(&option);
     painter.drawControl(QStyle::CE_PushButton, option);
+    if (hasFocus()) {
+        painter.setClipping(false);
+        FocusRing::paint(painter, QRectF(rect()), m_cornerRadius);
+    }
 }
 
 } // namespace velloria

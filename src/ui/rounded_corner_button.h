@@ -5,7 +5,7 @@
 namespace velloria {
 
 // A push button drawn inside a rounded rectangle of its bounds: everything it paints is clipped
-// to that shape (to the plain bounds while the radius is 0).
+// to that shape (to the plain bounds while the radius is 0), the keyboard focus ring along it.
 class RoundedCornerButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius)
@@ -20,6 +20,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void takeKeyboardFocus();
+
     qreal m_cornerRadius = 0;
 };
 

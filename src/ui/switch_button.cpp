@@ -1,5 +1,7 @@
 #include "switch_button.h"
 
+#include "platform/screens/focus_ring.h"
+
 #include <QPainter>
 
 namespace velloria {
@@ -14,6 +16,9 @@ SwitchButton::SwitchButton(QWidget *parent) : QAbstractButton(parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Space flips it from the keyboard; a click does not focus it, so its ring answers keys only.
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::markPaintsOwnRing(this);
 }
 
 QSize SwitchButton::sizeHint() const
@@ -38,6 +43,10 @@ void SwitchButton::paintEvent(QPaintEvent *)
     const qreal x = isChecked() ? track.right() - inset - knob : track.left() + inset;
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(x, track.top() + inset, knob, knob));
+    if (hasFocus()) {
+        painter.setOpacity(1.0);
+        FocusRing::paint(painter, QRectF(rect()), radius + 0.5);
+    }
 }
 
 } // namespace velloria

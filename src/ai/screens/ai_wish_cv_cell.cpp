@@ -1,5 +1,6 @@
 #include "ai_wish_cv_cell.h"
 
+#include "platform/screens/focus_ring.h"
 #include "platform/system/resources.h"
 
 #include <QFontMetrics>
@@ -113,6 +114,8 @@ void AiWishCVCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setFont(descFont);
     painter->setPen(DescColor);
     drawWrapped(painter, g.descLbl, index.data(DescRole).toString(), descFont, DescLines);
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, QRectF(card), CornerRadius);
     painter->restore();
 }
 

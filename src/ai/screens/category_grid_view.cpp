@@ -1,6 +1,8 @@
 #include "category_grid_view.h"
 
 #include "ai/screens/ai_wish_cv_cell.h"
+#include "platform/screens/enter_activation.h"
+#include "platform/screens/focus_ring.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -27,7 +29,11 @@ CategoryGridView::CategoryGridView(int itemHeight, QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::NoFocus);
+    // A Tab stop whose arrows move through the categories and whose Enter taps the current one;
+    // its cell draws the ring.
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::markPaintsOwnRing(this);
+    activateOnEnter(this, [this](const QModelIndex &index) { emit rowTapped(index.row()); });
     verticalScrollBar()->setSingleStep(itemHeight / 3);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral(

@@ -10,6 +10,7 @@
 #include "ai/screens/reciever_cell.h"
 #include "ai/screens/sender_cell.h"
 #include "platform/remote/chat_completion_client.h"
+#include "platform/screens/focus_ring.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/navigation_item.h"
 #include "platform/screens/tappable_accessible.h"
@@ -23,6 +24,7 @@
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -83,7 +85,12 @@ void ChatAIVC::buildLayout()
     m_collectionView->setModel(m_model);
     m_collectionView->setFrameShape(QFrame::NoFrame);
     m_collectionView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_collectionView->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, not by a click (a click on a bubble's button must not pull the field's
+    // focus away): Up and Down go through the bubbles, Enter copies the current answer and
+    // Shift+Enter shares it, as its two buttons do.
+    m_collectionView->setFocusPolicy(Qt::TabFocus);
+    FocusRing::markPaintsOwnRing(m_collectionView);
+    m_collectionView->installEventFilter(this);
     m_collectionView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_collectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_collectionView->setResizeMode(QListView::Adjust);
@@ -290,6 +297,17 @@ void ChatAIVC::shareMessage(const QString &text)
     m_services.shareSheet.present(this, ShareItem::plainText(text));
 }
 
+void ChatAIVC::answerKeyPressed(bool share)
+{
+    const QModelIndex current = m_collectionView->currentIndex();
+    if (!current.isValid() || !m_model->rows()[current.row()].isAnswer())
+        return;
+    if (share)
+        m_recieverCell->shareBtnPressed(current);
+    else
+        m_recieverCell->copybtnPressed(current);
+}
+
 void ChatAIVC::promptWillBeginEditing()
 {
     AssistantStyle::avoidKeyboard(m_promptView, PromptPadding);
@@ -299,6 +317,12 @@ bool ChatAIVC::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_promptTV && event->type() == QEvent::FocusIn) {
         promptWillBeginEditing();
+    } else if (watched == m_collectionView && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            answerKeyPressed(key->modifiers().testFlag(Qt::ShiftModifier));
+            return true;
+        }
     } else if (watched == m_collectionView->viewport()
                && event->type() == QEvent::MouseButtonPress) {
         handleTap();

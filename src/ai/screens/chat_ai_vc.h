@@ -76,6 +76,8 @@ private:
     void showFailure(const QString &qID, const QString &description);
     void scrollToBottom();
     void promptWillBeginEditing();
+    // Enter on the current bubble: copies an answer, or shares it.
+    void answerKeyPressed(bool share);
 
     ChatServices m_services;
     AiSetupNotice m_setupNotice;

@@ -4,6 +4,7 @@
 #include "ai/screens/chat_bubble_layouts.h"
 #include "ai/screens/chat_list_model.h"
 #include "ai/screens/copy_and_share_delegate.h"
+#include "platform/screens/focus_ring.h"
 #include "platform/screens/tinted_icon.h"
 #include "platform/system/resources.h"
 
@@ -94,6 +95,8 @@ void RecieverCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
         painter->drawText(g.failure, Qt::TextWordWrap,
                           index.data(ChatListModel::FailureRole).toString());
     }
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, QRectF(g.bubble), CornerRadius);
     painter->restore();
 }
 

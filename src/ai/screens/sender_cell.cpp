@@ -2,6 +2,7 @@
 
 #include "ai/screens/bubble_text_layout.h"
 #include "ai/screens/chat_bubble_layouts.h"
+#include "platform/screens/focus_ring.h"
 
 #include <QPainter>
 
@@ -22,6 +23,8 @@ void SenderCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setPen(Qt::black);
     m_layouts.text(index.row(), listWidth)
         .draw(painter, g.text.topLeft(), ChatBubbleLayouts::visibleRect(painter, option));
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, QRectF(g.bubble), 4);
     painter->restore();
 }
 

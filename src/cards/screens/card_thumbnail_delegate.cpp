@@ -3,6 +3,7 @@
 #include "cards/screens/card_list_model.h"
 #include "cards/screens/card_thumbnails.h"
 #include "catalog/screens/horizontal_cv_cell.h"
+#include "platform/screens/focus_ring.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -14,7 +15,6 @@ namespace {
 
 const QColor LoadingFill(0xf3, 0xf4, 0xf7);
 const QColor TitleInk(0x3c, 0x3c, 0x43);
-const QColor FocusRing(0xff, 0x5a, 0x6e);
 
 void paintShadow(QPainter &p, const QRectF &frame)
 {
@@ -90,7 +90,7 @@ void CardThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     }
     // The keyboard's place in the strip; a click opens the card, so it needs no selection look.
     if (option.state.testFlag(QStyle::State_HasFocus))
-        painter->strokePath(outline, QPen(FocusRing, 2));
+        painter->strokePath(outline, QPen(FocusRing::color(), FocusRing::Width));
     else
         painter->strokePath(outline, QPen(HorizontalCVCell::borderColor(), 1));
 

@@ -5,6 +5,7 @@
 #include "cards/screens/card_thumbnails.h"
 #include "cards/screens/rename_card_dialog.h"
 #include "platform/services/alert_presenter.h"
+#include "platform/screens/focus_ring.h"
 #include "platform/system/paths.h"
 
 #include <QContextMenuEvent>
@@ -130,6 +131,10 @@ MyCardsStrip::MyCardsStrip(const QString &cardsFolder, const QString &thumbnailC
     m_listView->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_listView->setCursor(Qt::PointingHandCursor);
     m_listView->setAccessibleName(tr("My Cards"));
+    // The current card's thumbnail carries the ring; the browser reaches the list through the
+    // strip.
+    FocusRing::markPaintsOwnRing(m_listView);
+    setFocusProxy(m_listView);
 
     connect(m_listView, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())

@@ -1,6 +1,8 @@
 #include "horizontal_cv_cell.h"
 
 #include "platform/net/image_loader.h"
+#include "platform/screens/focus_ring.h"
+#include "platform/screens/tappable_accessible.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -167,6 +169,17 @@ void HorizontalCVCell::paintEvent(QPaintEvent *)
     if (m_pressed)
         p.fillPath(frame, QColor(0, 0, 0, 36));
     p.strokePath(frame, QPen(borderColor(), 1));
+    if (m_focusRingShown)
+        FocusRing::paint(p, QRectF(rect()), CornerRadius);
+}
+
+void HorizontalCVCell::setFocusRingShown(bool shown)
+{
+    if (shown == m_focusRingShown)
+        return;
+    m_focusRingShown = shown;
+    TappableAccessible::setCurrent(this, shown);
+    update();
 }
 
 void HorizontalCVCell::resizeEvent(QResizeEvent *)

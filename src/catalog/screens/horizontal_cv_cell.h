@@ -47,6 +47,10 @@ public:
     std::chrono::milliseconds retryDelay() const { return m_retryDelay; }
     bool isRetryDue() const { return m_failures > 0 && m_retryAt.hasExpired(); }
 
+    // Drawn while the cell is its strip's current one and the strip has keyboard focus.
+    void setFocusRingShown(bool shown);
+    bool isFocusRingShown() const { return m_focusRingShown; }
+
 signals:
     void tapped();
 
@@ -77,6 +81,7 @@ private:
     QTimer m_retryTimer;
     QMetaObject::Connection m_networkWatch;
     bool m_pressed = false;
+    bool m_focusRingShown = false;
     // Answers for an earlier fill are dropped: the cell may have been filled again meanwhile.
     quint64 m_fillNumber = 0;
 };

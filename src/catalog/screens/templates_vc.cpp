@@ -9,6 +9,8 @@
 #include "platform/screens/storyboard.h"
 #include "platform/system/app_settings.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -72,6 +74,11 @@ TemplatesVC::TemplatesVC(ImageLoader &imageLoader, const AppSettings &settings,
     m_verticalCV->verticalScrollBar()->setStyleSheet(ThinScrollBar);
     m_verticalCV->verticalScrollBar()->setAccessibleName(tr("Categories"));
     m_verticalCV->viewport()->setAutoFillBackground(false);
+    // The rows are the stops; the list around them only scrolls to show the focused one.
+    m_verticalCV->setFocusPolicy(Qt::NoFocus);
+    content->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { showFocused(now); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -120,6 +127,7 @@ void TemplatesVC::setHeaderView(QWidget *view)
     m_headerView = view;
     if (view)
         m_rowsLayout->insertWidget(0, view);
+    updateTabOrder();
 }
 
 int TemplatesVC::numberOfRows() const
@@ -142,6 +150,73 @@ void TemplatesVC::reloadData()
         fillRow(row, i);
         m_rows.append(row);
     }
+    updateTabOrder();
+}
+
+QList<QWidget *> TemplatesVC::focusStrips() const
+{
+    QList<QWidget *> strips;
+    if (m_headerView) {
+        QWidget *proxy = m_headerView->focusProxy() ? m_headerView->focusProxy() : m_headerView.data();
+        if (proxy->focusPolicy() != Qt::NoFocus)
+            strips.append(proxy);
+    }
+    for (const VerticalCVCell *row : m_rows)
+        strips.append(row->focusTarget());
+    return strips;
+}
+
+// Rows are made before or after the header view; Tab follows the order they are seen in.
+void TemplatesVC::updateTabOrder()
+{
+    const QList<QWidget *> strips = focusStrips();
+    for (int i = 1; i < strips.size(); ++i)
+        QWidget::setTabOrder(strips[i - 1], strips[i]);
+}
+
+bool TemplatesVC::moveFocusBetweenStrips(const QWidget *from, bool down)
+{
+    const QList<QWidget *> strips = focusStrips();
+    int at = -1;
+    for (int i = 0; i < strips.size() && at < 0; ++i) {
+        if (strips[i] == from || strips[i]->isAncestorOf(from))
+            at = i;
+    }
+    if (at < 0)
+        return false;
+    for (int i = at + (down ? 1 : -1); i >= 0 && i < strips.size(); i += down ? 1 : -1) {
+        if (strips[i]->isVisibleTo(this)) {
+            strips[i]->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TemplatesVC::showFocused(QWidget *focused)
+{
+    QWidget *content = m_verticalCV->widget();
+    if (!focused || !content || !content->isAncestorOf(focused))
+        return;
+    // The whole row of the focused strip, not only the strip, so its title shows too.
+    QWidget *row = focused;
+    while (row->parentWidget() != content)
+        row = row->parentWidget();
+    m_verticalCV->ensureWidgetVisible(row, 0, 0);
+}
+
+bool TemplatesVC::eventFilter(QObject *watched, QEvent *event)
+{
+    // Up and Down that a strip left alone come here on their way to the list.
+    if (watched == m_verticalCV->widget() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            moveFocusBetweenStrips(QApplication::focusWidget(), key->key() == Qt::Key_Down);
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
 }
 
 void TemplatesVC::fillRow(VerticalCVCell *row, int index)

@@ -22,6 +22,8 @@ class VerticalCVCell;
 
 // The template browser: one row per category of the shown parent category, each with a strip of
 // thumbnails from the content server; a tapped thumbnail opens the editor on that template.
+// From the keyboard the header view's focus proxy and the rows' strips are Tab stops in reading
+// order, Up and Down move between them, and the list scrolls to show the one with focus.
 class TemplatesVC : public Screen, public EditTemplateDelegate {
     Q_OBJECT
 public:
@@ -57,14 +59,22 @@ public:
     void editTemplate(const QString &catName, const QString &parentCatName,
                       qint64 templateNumb) override;
 
+    // The strips that take focus, top to bottom: the header view's focus proxy, then the rows'.
+    QList<QWidget *> focusStrips() const;
+    // Moves focus from the strip holding `from` to the next one down (or up); false at the end.
+    bool moveFocusBetweenStrips(const QWidget *from, bool down);
+
 signals:
     // The browser is about to come into sight (its tab chosen, a screen above it popped).
     void appearing();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void updateTabOrder();
+    void showFocused(QWidget *focused);
     void fillRow(VerticalCVCell *row, int index);
 
     ImageLoader &m_imageLoader;

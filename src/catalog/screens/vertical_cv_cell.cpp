@@ -3,8 +3,10 @@
 #include "catalog/screens/edit_template_delegate.h"
 #include "catalog/screens/horizontal_cv_cell.h"
 #include "platform/net/image_loader.h"
+#include "platform/screens/focus_ring.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,11 +75,25 @@ protected:
     }
 };
 
+const QString ThinScrollBar = QStringLiteral(
+    "QScrollBar:horizontal { height: 6px; background: transparent; margin: 0 16px; }"
+    "QScrollBar::handle:horizontal { background: rgba(60, 60, 67, 38); border-radius: 3px;"
+    " min-width: 32px; }"
+    "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+    "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }");
+
+} // namespace
+
 // A horizontal strip inside a vertical list: a vertical wheel belongs to the list, only
-// sideways scrolling moves the strip.
-class StripScrollArea : public QScrollArea {
+// sideways scrolling moves the strip. Its keys and focus changes go to the row.
+class VerticalCVCell::Strip : public QScrollArea {
 public:
-    using QScrollArea::QScrollArea;
+    explicit Strip(VerticalCVCell *row) : QScrollArea(row), m_row(row)
+    {
+        // A click opens a thumbnail without focusing the strip, so the ring answers keys only.
+        setFocusPolicy(Qt::TabFocus);
+        FocusRing::markPaintsOwnRing(this);
+    }
 
 protected:
     void wheelEvent(QWheelEvent *event) override
@@ -90,16 +106,26 @@ protected:
         else
             event->ignore();
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)
+            || !m_row->stripKeyPressed(event->key()))
+            event->ignore();
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QScrollArea::focusInEvent(event);
+        m_row->updateFocusRing();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QScrollArea::focusOutEvent(event);
+        m_row->updateFocusRing();
+    }
+
+private:
+    VerticalCVCell *m_row;
 };
-
-const QString ThinScrollBar = QStringLiteral(
-    "QScrollBar:horizontal { height: 6px; background: transparent; margin: 0 16px; }"
-    "QScrollBar::handle:horizontal { background: rgba(60, 60, 67, 38); border-radius: 3px;"
-    " min-width: 32px; }"
-    "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-    "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }");
-
-} // namespace
 
 int VerticalCVCell::rowHeight(qint64 thumbnailHeight, bool tablet)
 {
@@ -115,7 +141,7 @@ VerticalCVCell::VerticalCVCell(ImageLoader &loader, std::optional<AssetAddresses
       m_catNameLbl(new QLabel(this)),
       m_newTag(new QLabel(tr("NEW"), this)),
       m_seeAllBtn(new QPushButton(tr("See all"), this)),
-      m_horizontalCV(new StripScrollArea(this)),
+      m_horizontalCV(new Strip(this)),
       m_strip(new StripContent),
       m_layout(new QVBoxLayout(this))
 {
@@ -220,16 +246,76 @@ void VerticalCVCell::reloadStrip()
         cell->fill(m_loader, thumbnailUrl(j + 1));
         if (m_subCategory)
             cell->setAccessibleName(tr("%1 %2").arg(m_subCategory->catTitle).arg(j + 1));
-        connect(cell, &HorizontalCVCell::tapped, this, [this, j] { didSelectItem(j); });
+        connect(cell, &HorizontalCVCell::tapped, this, [this, j] {
+            setCurrentIndex(j);
+            didSelectItem(j);
+        });
         cell->show();
         m_cells.append(cell);
     }
     if (m_subCategory) {
-        m_horizontalCV->horizontalScrollBar()->setAccessibleName(
-            tr("%1 templates").arg(m_subCategory->catTitle));
+        // The strip takes the keyboard focus; its current thumbnail is announced as it moves.
+        const QString strip = tr("%1 templates").arg(m_subCategory->catTitle);
+        m_horizontalCV->setAccessibleName(strip);
+        m_horizontalCV->horizontalScrollBar()->setAccessibleName(strip);
     }
     const int width = count == 0 ? 0 : 2 * SideMargin + count * size.width() + (count - 1) * Spacing;
     m_strip->resize(width, size.height() + 2 * ShadowPad);
+    const int current = count == 0 ? -1 : qBound(0, m_currentIndex, count - 1);
+    if (current != m_currentIndex) {
+        m_currentIndex = current;
+        emit currentIndexChanged(current);
+    }
+    updateFocusRing();
+}
+
+QWidget *VerticalCVCell::focusTarget() const
+{
+    return m_horizontalCV;
+}
+
+void VerticalCVCell::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= m_cells.size() || index == m_currentIndex)
+        return;
+    m_currentIndex = index;
+    updateFocusRing();
+    // Only as far as it takes to show the whole thumbnail, with its margin.
+    m_horizontalCV->ensureWidgetVisible(m_cells[index], SideMargin, 0);
+    emit currentIndexChanged(index);
+}
+
+void VerticalCVCell::updateFocusRing()
+{
+    const bool focused = m_horizontalCV->hasFocus();
+    for (int i = 0; i < m_cells.size(); ++i)
+        m_cells[i]->setFocusRingShown(focused && i == m_currentIndex);
+}
+
+bool VerticalCVCell::stripKeyPressed(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        setCurrentIndex(m_currentIndex - 1);
+        return true;
+    case Qt::Key_Right:
+        setCurrentIndex(m_currentIndex + 1);
+        return true;
+    case Qt::Key_Home:
+        setCurrentIndex(0);
+        return true;
+    case Qt::Key_End:
+        setCurrentIndex(int(m_cells.size()) - 1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_currentIndex >= 0)
+            didSelectItem(m_currentIndex);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void VerticalCVCell::scrollToItem(int index, bool animated)

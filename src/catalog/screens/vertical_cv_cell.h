@@ -19,7 +19,9 @@ class HorizontalCVCell;
 class ImageLoader;
 
 // One category row of the template browser: its title, the "new" tag and a horizontal strip
-// with one thumbnail per template. A tapped thumbnail is reported to the delegate.
+// with one thumbnail per template. A tapped thumbnail is reported to the delegate. The strip is
+// one stop of the Tab chain with a current thumbnail: Left and Right (Home, End) move it and
+// scroll it into sight, Enter or Space opens it; Up and Down are left to the browser.
 class VerticalCVCell : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +43,8 @@ public:
     QLabel *newTag() const { return m_newTag; }
     QPushButton *seeAllBtn() const { return m_seeAllBtn; }
     QScrollArea *horizontalCV() const { return m_horizontalCV; }
+    // The widget that takes keyboard focus for the row.
+    QWidget *focusTarget() const;
 
     std::optional<ParentCategory> parentCategory() const { return m_parentCategory; }
     std::optional<Category> subCategory() const { return m_subCategory; }
@@ -60,8 +64,21 @@ public:
     // Tap on thumbnail `index` (from 0).
     void didSelectItem(int index);
 
+    // The thumbnail the keys act on (-1 while the strip is empty); kept when the row loses
+    // focus, so coming back lands where the person left.
+    int currentIndex() const { return m_currentIndex; }
+    void setCurrentIndex(int index);
+
+signals:
+    void currentIndexChanged(int index);
+
 private:
+    class Strip;
+    friend class Strip;
+
     void updateHeights();
+    void updateFocusRing();
+    bool stripKeyPressed(int key);
     std::optional<QUrl> thumbnailUrl(qint64 number) const;
 
     ImageLoader &m_loader;
@@ -78,6 +95,7 @@ private:
     QWidget *m_strip;
     QVBoxLayout *m_layout;
     QList<HorizontalCVCell *> m_cells;
+    int m_currentIndex = -1;
 };
 
 } // namespace velloria

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -93,6 +94,10 @@ AddCountdown::AddCountdown(ContextProvider context, NotificationCenter *center,
     connect(m_backBtn, &QToolButton::clicked, this, &AddCountdown::backBtnPressed);
     connect(m_addBtn, &QPushButton::clicked, this, &AddCountdown::addBtnPressed);
     connect(m_titleTF, &QLineEdit::returnPressed, this, &AddCountdown::addBtnPressed);
+    // Escape goes back as the back button does, telling the list first.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &AddCountdown::backBtnPressed);
     connect(m_datePicker, &DatePickerPopup::valueChanged, this,
             &AddCountdown::datePickerValueChanged);
 }

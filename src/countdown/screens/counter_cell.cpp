@@ -1,6 +1,7 @@
 #include "counter_cell.h"
 
 #include "countdown/screens/counter_list_model.h"
+#include "platform/screens/focus_ring.h"
 #include "ui/fittable_font_label.h"
 
 #include <QFontMetrics>
@@ -119,6 +120,9 @@ void CounterCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
             painter->drawText(caption, Qt::AlignCenter, days == 1 ? tr("day left") : tr("days left"));
         }
     }
+    // The countdown that Up, Down and Enter act on.
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, QRectF(g.card), CornerRadius);
     painter->restore();
 }
 

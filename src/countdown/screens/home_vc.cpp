@@ -5,6 +5,8 @@
 #include "countdown/screens/add_countdown.h"
 #include "countdown/screens/counter_cell.h"
 #include "countdown/screens/counter_list_model.h"
+#include "platform/screens/enter_activation.h"
+#include "platform/screens/focus_ring.h"
 #include "platform/screens/navigation_controller.h"
 #include "platform/screens/navigation_item.h"
 #include "platform/screens/storyboard.h"
@@ -89,6 +91,10 @@ HomeVC::HomeVC(ContextProvider context, const Clock &clock, QWidget *parent)
     connect(m_addCounterBtn, &QPushButton::clicked, this, &HomeVC::addCounterBtnPressed);
     connect(m_collectionView, &QListView::clicked, this,
             [this](const QModelIndex &index) { itemSelected(index.row()); });
+    // Up and Down move through the countdowns, Enter opens the current one's editor.
+    FocusRing::markPaintsOwnRing(m_collectionView);
+    activateOnEnter(m_collectionView,
+                    [this](const QModelIndex &index) { itemSelected(index.row()); });
 }
 
 void HomeVC::viewDidLoad()

@@ -1,5 +1,7 @@
 #include "background_images_cv_cell.h"
 
+#include "platform/screens/focus_ring.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,6 +28,10 @@ void BackgroundImagesCVCell::paint(QPainter *painter, const QStyleOptionViewItem
     } else if (index.data(LoadingRole).toBool()) {
         painter->setPen(QPen(QColor(142, 142, 147), 2.5, Qt::SolidLine, Qt::RoundCap));
         painter->drawArc(QRectF(cell.center() - QPointF(9, 9), QSizeF(18, 18)), 90 * 16, 270 * 16);
+    }
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter->setClipping(false);
+        FocusRing::paint(*painter, cell, 8);
     }
     painter->restore();
 }

@@ -27,6 +27,9 @@ signals:
     void tapped();
 
 protected:
+    // Enter and Space tap the entry.
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

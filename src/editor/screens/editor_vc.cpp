@@ -131,6 +131,7 @@ void EditorVC::viewDidLoad()
     m_backgroundOptionsContainer->hide();
     embedPanels();
     installShortcuts();
+    installKeyboard();
     updateUndoRedoButtons();
 }
 

@@ -147,6 +147,9 @@ public:
     void handleTap(StickerView *sticker);
     void handleDoubleTap(StickerView *sticker);
     void handleMainViewTap();
+    // Selects the element after (before) the selected one, bottom to top; with none selected,
+    // the first (last). False, and the selection kept, past either end (editor_vc_keys.cpp).
+    bool selectNextElement(bool forward);
 
     // Buttons.
     void backBtnPressed();
@@ -203,6 +206,9 @@ signals:
     void leaving();
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -210,6 +216,9 @@ private:
     void buildLayout();
     void embedPanels();
     void installShortcuts();
+    void installKeyboard();
+    // The controls Tab stops at, in the order they are seen (editor_vc_keys.cpp).
+    QList<QWidget *> tabStops() const;
     void addPickedImage(const Picture &picture);
     CardElement *mutableRecord(quint64 id);
     // The selected element's id when its content is of that item type (CustomLabel::Type…).
@@ -280,6 +289,9 @@ private:
     bool m_isFromBackgrounds = false;
     std::optional<Card> m_openedCard;
     bool m_hasChanged = false;
+    // Focus is being moved by Tab inside the editor: only then does the canvas pick an element
+    // as it takes focus (focus also lands there when the screen below hides).
+    bool m_isTabbing = false;
     QPointer<StickerView> m_selectedStickerView;
     QImage m_exportImage;
 };

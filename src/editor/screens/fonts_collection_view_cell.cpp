@@ -1,6 +1,7 @@
 #include "fonts_collection_view_cell.h"
 
 #include "editor/palette_colors.h"
+#include "platform/screens/focus_ring.h"
 
 #include <QPainter>
 
@@ -23,6 +24,8 @@ void FontsCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIte
     const QString name = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                        Qt::ElideRight, int(cell.width()) - 8);
     painter->drawText(cell, Qt::AlignCenter, name);
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, QRectF(option.rect).adjusted(1, 1, -1, -1), 6);
     painter->restore();
 }
 

@@ -2,6 +2,8 @@
 
 #include "editor/palette_colors.h"
 #include "editor/screens/color_cv_cell.h"
+#include "platform/screens/enter_activation.h"
+#include "platform/screens/focus_ring.h"
 
 #include <QResizeEvent>
 #include <QStyle>
@@ -30,6 +32,9 @@ PaletteView::PaletteView(QWidget *parent) : QListWidget(parent), m_cell(new Colo
     }
     connect(this, &QListWidget::clicked, this,
             [this](const QModelIndex &index) { emit colorTapped(index.row()); });
+    // Arrows move through the swatches, Enter takes the current one; the swatch draws the ring.
+    activateOnEnter(this, [this](const QModelIndex &index) { emit colorTapped(index.row()); });
+    FocusRing::markPaintsOwnRing(this);
 }
 
 void PaletteView::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,8 @@
 #include "editor/screens/palette_view.h"
 #include "editor/screens/panel_controls.h"
 #include "editor/screens/text_properties_delegate.h"
+#include "platform/screens/enter_activation.h"
+#include "platform/screens/focus_ring.h"
 #include "platform/screens/sticker_view.h"
 #include "platform/services/color_picker.h"
 #include "platform/system/font_resolver.h"
@@ -75,6 +77,8 @@ TextOptionsVC::TextOptionsVC(ColorPicker &colorPicker, NotificationBus &bus,
     connect(m_textColorCV, &PaletteView::colorTapped, this, &TextOptionsVC::colorTapped);
     connect(m_textFontCV, &QListWidget::clicked, this,
             [this](const QModelIndex &index) { fontTapped(index.row()); });
+    activateOnEnter(m_textFontCV, [this](const QModelIndex &index) { fontTapped(index.row()); });
+    FocusRing::markPaintsOwnRing(m_textFontCV);
     connect(m_colorPickerImage, &QToolButton::clicked, this, &TextOptionsVC::colorPickerBtnPressed);
     connect(m_opacitySlider, &QSlider::valueChanged, this, &TextOptionsVC::textOpacitySlideSetting);
     connect(m_rotateSlider, &QSlider::valueChanged, this, &TextOptionsVC::textRotationSlider);

@@ -5,6 +5,7 @@
 #include "platform/system/resources.h"
 #include "ui/corner_view.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -40,6 +41,8 @@ ExportCollectionViewCell::ExportCollectionViewCell(QWidget *parent)
     m_desc->setFont(descFont);
     m_selectedIconImageView->setFixedSize(IconSize, IconSize);
     setCursor(Qt::PointingHandCursor);
+    // A Tab stop of the chooser; Enter or Space picks it as a click does.
+    setFocusPolicy(Qt::TabFocus);
     setSelectedLook(false);
 }
 
@@ -79,6 +82,22 @@ void ExportCollectionViewCell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     arrange();
+}
+
+void ExportCollectionViewCell::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        emit tapped();
+        return;
+    }
+    // The choices are a list: Up and Down step through them as Tab does.
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        focusNextPrevChild(key == Qt::Key_Down);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ExportCollectionViewCell::mousePressEvent(QMouseEvent *event)

@@ -9,7 +9,8 @@ namespace velloria {
 class CornerView;
 
 // One row of the export chooser: a rounded background with the name, a description under it and
-// the mark of the current choice on the right. A left click that ends inside emits tapped().
+// the mark of the current choice on the right. A left click that ends inside emits tapped(), as
+// do Enter and Space while it has focus.
 class ExportCollectionViewCell : public QWidget {
     Q_OBJECT
     // Shown to assistive technologies by TappableAccessible.
@@ -38,6 +39,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

@@ -22,13 +22,16 @@
 #include "platform/system/user_defaults.h"
 #include "ui/corner_view.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velloria {
@@ -234,6 +237,9 @@ void ExportVC::buildBottomSheet()
     m_closeBtn->setText(tr("Close"));
     m_closeBtn->setFlat(true);
     connect(m_closeBtn, &QPushButton::clicked, this, &ExportVC::closeBottomSheet);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_bottomView);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &ExportVC::closeBottomSheet);
 
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);
@@ -259,8 +265,11 @@ void ExportVC::viewDidLoad()
         view->setCornerRadius(5);
     for (QWidget *view : {static_cast<QWidget *>(m_chooseFormatView),
                           static_cast<QWidget *>(m_chooseImageQualityView),
-                          static_cast<QWidget *>(m_saveView), static_cast<QWidget *>(m_shareView)})
+                          static_cast<QWidget *>(m_saveView), static_cast<QWidget *>(m_shareView)}) {
         view->installEventFilter(this);
+        // Tab stops that Enter or Space press as a click does; a click leaves focus alone.
+        view->setFocusPolicy(Qt::TabFocus);
+    }
 
     m_formatModal = {
         {formatName(FormatType::JPG), tr("Best For Sharing with no transparency."), true,
@@ -297,6 +306,15 @@ bool ExportVC::eventFilter(QObject *watched, QEvent *event)
     if (!isTile)
         return Screen::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+            || key->key() == Qt::Key_Space;
+        if (!press || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return Screen::eventFilter(watched, event);
+        tileTapped(static_cast<QWidget *>(watched));
+        return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // Taken, so the release comes back to the same view.
@@ -310,21 +328,25 @@ bool ExportVC::eventFilter(QObject *watched, QEvent *event)
         const bool tapped = m_pressedTile == watched
             && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint());
         m_pressedTile = nullptr;
-        if (!tapped)
-            return true;
-        if (watched == m_chooseFormatView)
-            handleChooseFormatViewTap();
-        else if (watched == m_chooseImageQualityView)
-            handleChooseImageQualityViewTap();
-        else if (watched == m_saveView)
-            handleSaveViewTap();
-        else
-            handleShareViewTap();
+        if (tapped)
+            tileTapped(static_cast<QWidget *>(watched));
         return true;
     }
     default:
         return Screen::eventFilter(watched, event);
     }
+}
+
+void ExportVC::tileTapped(QWidget *tile)
+{
+    if (tile == m_chooseFormatView)
+        handleChooseFormatViewTap();
+    else if (tile == m_chooseImageQualityView)
+        handleChooseImageQualityViewTap();
+    else if (tile == m_saveView)
+        handleSaveViewTap();
+    else
+        handleShareViewTap();
 }
 
 void ExportVC::resizeEvent(QResizeEvent *event)
@@ -350,11 +372,26 @@ void ExportVC::showBottomSheet()
     m_bottomTitle->setText(m_isFormatSelected ? tr("Choose Format") : tr("Choose Quality"));
     m_bottomView->show();
     reloadData();
+    // From the keyboard the sheet's choices come next, starting at the current one; Escape
+    // closes the sheet and focus goes back to the tile that opened it.
+    m_sheetOpener = QApplication::focusWidget();
+    const QList<ExportModal> &rows = shownModal();
+    const QString chosen = (m_isFormatSelected ? m_formatLbl : m_qualityLbl)->text();
+    int current = 0;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows[row].name == chosen)
+            current = row;
+    }
+    if (current < m_cells.size())
+        m_cells[current]->setFocus(Qt::OtherFocusReason);
 }
 
 void ExportVC::closeBottomSheet()
 {
+    const bool hadFocus = m_bottomView->isAncestorOf(QApplication::focusWidget());
     m_bottomView->hide();
+    if (hadFocus && m_sheetOpener)
+        m_sheetOpener->setFocus(Qt::OtherFocusReason);
 }
 
 void ExportVC::leftBtnPressed()
@@ -404,7 +441,7 @@ void ExportVC::didSelectItem(int row)
     if (picked.selection)
         picked.selection();
     (m_isFormatSelected ? m_formatLbl : m_qualityLbl)->setText(picked.name);
-    m_bottomView->hide();
+    closeBottomSheet();
     showPrintOptions();
 }
 

@@ -108,6 +108,8 @@ private:
 
     void buildLayout();
     void buildBottomSheet();
+    // A click, Enter or Space on one of the four tiles.
+    void tileTapped(QWidget *tile);
     void placeBottomSheet();
     CornerView *makeTile(const QString &symbol, const QString &title);
     void showBottomSheet();
@@ -155,6 +157,8 @@ private:
     QList<ExportCollectionViewCell *> m_cells;
     // The tile or chooser a left press began on; only a release on it acts.
     QPointer<QWidget> m_pressedTile;
+    // What had focus when the chooser sheet opened; it gets it back when the sheet closes.
+    QPointer<QWidget> m_sheetOpener;
 };
 
 } // namespace velloria

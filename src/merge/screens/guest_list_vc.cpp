@@ -65,7 +65,8 @@ QPushButton *arrowButton(const QString &arrow, QWidget *parent)
     auto *button = new QPushButton(arrow, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(44, 36);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, but a click leaves focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     setPixelFont(button, 22, true);
     return button;
 }

@@ -39,8 +39,16 @@ void MessageBoxAlertPresenter::present(QWidget *over, const Alert &alert)
         box->setInformativeText(Qt::convertFromPlainText(alert.message, Qt::WhiteSpaceNormal));
 
     QObject *guard = over ? static_cast<QObject *>(over) : QCoreApplication::instance();
+    // Enter answers with the first plain action, Escape with the cancelling one (Qt's own guess
+    // for Escape covers a single button).
+    QPushButton *enter = nullptr;
+    QPushButton *escape = nullptr;
     for (const AlertAction &action : alert.actions) {
         QPushButton *button = box->addButton(action.title, roleFor(action.style));
+        if (!enter && action.style == AlertAction::Style::Default)
+            enter = button;
+        if (!escape && action.style == AlertAction::Style::Cancel)
+            escape = button;
         if (!action.handler)
             continue;
         // The box closes itself on the click; the handler waits for a later turn.
@@ -49,6 +57,10 @@ void MessageBoxAlertPresenter::present(QWidget *over, const Alert &alert)
                              QMetaObject::invokeMethod(guard, handler, Qt::QueuedConnection);
                          });
     }
+    if (enter)
+        box->setDefaultButton(enter);
+    if (escape)
+        box->setEscapeButton(escape);
     box->open();
 }
 

@@ -51,7 +51,8 @@ QToolButton *NavigationBar::makeButton(const BarButton &button)
 {
     auto *tool = new QToolButton(this);
     tool->setAutoRaise(true);
-    tool->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click does not take focus from the screen below.
+    tool->setFocusPolicy(Qt::TabFocus);
     tool->setCursor(Qt::PointingHandCursor);
     const QColor tint = button.tint.isValid() ? button.tint : m_tint;
     // Plain text or icon on the bar, as on the phone: no bevel, a faint press highlight.

@@ -4,6 +4,7 @@
 #include "platform/screens/navigation_item.h"
 #include "platform/screens/tab_bar_controller.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QParallelAnimationGroup>
@@ -25,6 +26,31 @@ QPropertyAnimation *slideAnimation(QWidget *widget, const QPoint &from, const QP
     animation->setEndValue(to);
     return animation;
 }
+// Escape that no control of the shown screen took goes back, as the back button does.
+class EscapeGoesBack : public QObject {
+public:
+    explicit EscapeGoesBack(NavigationController *navigation)
+        : QObject(navigation), m_navigation(navigation)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_navigation || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier
+            || m_navigation->viewControllers().size() < 2)
+            return false;
+        m_navigation->pop(true);
+        return true;
+    }
+
+private:
+    NavigationController *m_navigation;
+};
+
 } // namespace
 
 NavigationController::NavigationController(Screen *root, QWidget *parent)
@@ -36,6 +62,7 @@ NavigationController::NavigationController(Screen *root, QWidget *parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_stack, 1);
     connect(m_bar, &NavigationBar::backTapped, this, [this] { pop(true); });
+    installEventFilter(new EscapeGoesBack(this));
     if (root)
         push(root, false);
 }

@@ -1,6 +1,8 @@
 #include "presentation_container.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,7 +27,7 @@ QRegion sheetShape(const QSize &size)
 
 PresentationContainer::PresentationContainer(QWidget *host, Screen *screen,
                                              Screen::PresentationStyle style)
-    : QWidget(host), m_screen(screen), m_style(style)
+    : QWidget(host), m_screen(screen), m_style(style), m_focusBefore(QApplication::focusWidget())
 {
     setAttribute(Qt::WA_NoMousePropagation);
     screen->setParent(this);
@@ -35,6 +37,10 @@ PresentationContainer::PresentationContainer(QWidget *host, Screen *screen,
     screen->show();
     raise();
     show();
+    // The keyboard moves to the sheet; a screen that focuses a control of its own when it
+    // appears does so after this.
+    if (!screen->isAncestorOf(QApplication::focusWidget()))
+        moveFocus(true, Qt::OtherFocusReason);
 }
 
 void PresentationContainer::slideIn(bool animated, std::function<void()> done)
@@ -116,6 +122,46 @@ bool PresentationContainer::eventFilter(QObject *watched, QEvent *event)
         layoutScreen();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool PresentationContainer::focusNextPrevChild(bool next)
+{
+    return moveFocus(next, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool PresentationContainer::moveFocus(bool next, Qt::FocusReason reason)
+{
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
+            && w->isEnabled()) {
+            w->setFocus(reason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PresentationContainer::keyPressEvent(QKeyEvent *event)
+{
+    // Escape that no control of the screen took closes it, as a dialog's Cancel does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_screen) {
+        m_screen->dismiss(true);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PresentationContainer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    const QWidget *focused = QApplication::focusWidget();
+    if (m_focusBefore && m_focusBefore->isVisible() && (!focused || isAncestorOf(focused)
+                                                        || focused == m_focusBefore))
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
 }
 
 void PresentationContainer::paintEvent(QPaintEvent *)

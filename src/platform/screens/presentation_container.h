@@ -2,6 +2,7 @@
 
 #include "platform/screens/screen.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -12,7 +13,9 @@ namespace velloria {
 
 // The overlay that holds one presented screen over its host window: the whole window for
 // FullScreen, a sheet below a top inset over a dimmed backdrop for Modal. It slides the screen
-// up when shown and down when dismissed, and follows the host's size.
+// up when shown and down when dismissed, and follows the host's size. While it shows, Tab and
+// Shift+Tab stay among the presented screen's controls and Escape dismisses it; focus goes back
+// to where it was when the screen went away.
 class PresentationContainer : public QWidget {
     Q_OBJECT
 public:
@@ -32,11 +35,16 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void slide(qreal from, qreal to, bool animated, std::function<void()> done);
+    // Focuses the screen's next (previous) control from the focused one; false with none.
+    bool moveFocus(bool next, Qt::FocusReason reason);
     void layoutScreen();
     QRect screenRect() const;
 
@@ -45,6 +53,8 @@ private:
     qreal m_progress = 0; // 0 = below the window, 1 = in place
     QVariantAnimation *m_animation = nullptr;
     std::function<void()> m_done;
+    // Where focus was before the screen was presented: it goes back there.
+    QPointer<QWidget> m_focusBefore;
 };
 
 } // namespace velloria

@@ -1,8 +1,10 @@
 #include "tab_bar.h"
 
+#include "platform/screens/focus_ring.h"
 #include "platform/screens/tinted_icon.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -41,7 +43,10 @@ void TabBar::setItems(const QList<Item> &items)
         auto *button = new QToolButton(this);
         button->setCheckable(true);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab, never focused by a click, so the ring only answers the keyboard.
+        button->setFocusPolicy(Qt::TabFocus);
+        FocusRing::markPaintsOwnRing(button);
+        button->installEventFilter(this);
         button->setCursor(Qt::PointingHandCursor);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -86,11 +91,26 @@ void TabBar::restyle()
     }
 }
 
+bool TabBar::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *button = qobject_cast<QToolButton *>(watched);
+    if (!button || !m_buttons.contains(button))
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TabBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(QColor(0xc6, 0xc6, 0xc8));
     painter.drawLine(0, 0, width(), 0);
+    // The buttons are transparent: the ring drawn here shows around the focused one.
+    for (const QToolButton *button : std::as_const(m_buttons)) {
+        if (button->hasFocus())
+            FocusRing::paint(painter, QRectF(button->geometry()).adjusted(3, 1, -3, -1), 8);
+    }
 }
 
 } // namespace velloria

@@ -10,7 +10,8 @@ class QToolButton;
 namespace velloria {
 
 // The strip of tabs at the bottom of the window: an icon over a title per tab, the selected tab
-// drawn in the tint colour. A click reports the tab's index.
+// drawn in the tint colour. A click reports the tab's index; Tab reaches each tab, and Space
+// chooses the focused one.
 class TabBar : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ signals:
     void tapped(int index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

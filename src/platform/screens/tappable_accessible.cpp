@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char *RoleInfo = "AccessibleRole";
 constexpr const char *SelectedProperty = "accessibleSelected";
+constexpr const char *CurrentProperty = "accessibleCurrent";
 
 bool isCheckable(QAccessible::Role role)
 {
@@ -90,6 +91,22 @@ void TappableAccessible::setSelected(QWidget *widget, bool selected)
     }
 }
 
+void TappableAccessible::setCurrent(QWidget *widget, bool current)
+{
+    const bool was = widget->property(CurrentProperty).toBool();
+    widget->setProperty(CurrentProperty, current);
+    if (current == was || !QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.focused = true;
+    QAccessibleStateChangeEvent stateEvent(widget, changed);
+    QAccessible::updateAccessibility(&stateEvent);
+    if (current) {
+        QAccessibleEvent focusEvent(widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focusEvent);
+    }
+}
+
 QString TappableAccessible::text(QAccessible::Text kind) const
 {
     if (kind != QAccessible::Name && kind != QAccessible::Description)
@@ -109,6 +126,10 @@ QString TappableAccessible::text(QAccessible::Text kind) const
 QAccessible::State TappableAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
+    if (widget()->property(CurrentProperty).toBool()) {
+        state.focusable = true;
+        state.focused = true;
+    }
     const QVariant selected = widget()->property(SelectedProperty);
     if (selected.isValid()) {
         state.selectable = true;

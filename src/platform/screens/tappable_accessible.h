@@ -23,6 +23,9 @@ public:
     static void makePressable(QWidget *widget, QAccessible::Role role, std::function<void()> press);
     // Marks `widget` chosen or not and tells assistive technologies when that changes.
     static void setSelected(QWidget *widget, bool selected);
+    // Marks `widget` as the current item of a strip that has keyboard focus while keeping the
+    // focus itself (arrows move the current item): a screen reader follows it as it would focus.
+    static void setCurrent(QWidget *widget, bool current);
 
     QString text(QAccessible::Text kind) const override;
     QAccessible::State state() const override;

@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include "platform/screens/enter_activation.h"
+#include "platform/screens/focus_follower.h"
 #include "platform/screens/screen.h"
 
 #include <QGuiApplication>
@@ -29,6 +31,9 @@ Window::Window(QWidget *parent) : QWidget(parent)
     // The desktop's usual way to close the app from the keyboard.
     auto *quit = new QShortcut(QKeySequence::Quit, this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+
+    m_focusFollower = new FocusFollower(this);
+    pressButtonsOnEnter(this);
 }
 
 void Window::setRootWidget(QWidget *root)

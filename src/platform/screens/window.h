@@ -7,6 +7,7 @@
 
 namespace velloria {
 
+class FocusFollower;
 
 // The application's only top-level window: a phone-proportioned frame titled "Velloria" that
 // shows one root widget filling it. A root screen hears it appears when the window is made
@@ -22,10 +23,13 @@ public:
     void setRootScreen(Screen *root);
     Screen *rootScreen() const { return m_rootScreen; }
     void makeKeyAndVisible();
+    // Rings the widget that has keyboard focus.
+    FocusFollower *focusFollower() const { return m_focusFollower; }
 
 private:
     QPointer<QWidget> m_root;
     QPointer<Screen> m_rootScreen;
+    FocusFollower *m_focusFollower;
 };
 
 } // namespace velloria

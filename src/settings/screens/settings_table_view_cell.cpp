@@ -1,8 +1,10 @@
 #include "settings_table_view_cell.h"
 
+#include "platform/screens/focus_ring.h"
 #include "platform/system/resources.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +24,9 @@ SettingsTableViewCell::SettingsTableViewCell(QWidget *parent)
 {
     setObjectName(ReuseIdentifier);
     setCursor(Qt::PointingHandCursor);
+    // A Tab stop that Enter or Space taps; a click leaves focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::markPaintsOwnRing(this);
     m_iconView->setFixedSize(IconSize, IconSize);
     m_iconImageView->setGeometry(0, 0, IconSize, IconSize);
     m_iconImageView->setAlignment(Qt::AlignCenter);
@@ -71,6 +76,19 @@ void SettingsTableViewCell::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(maskRect(), m_pressed ? PressedColor : CellColor);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(maskRect()), 6);
+}
+
+void SettingsTableViewCell::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        emit tapped();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsTableViewCell::mousePressEvent(QMouseEvent *event)

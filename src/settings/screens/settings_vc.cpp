@@ -65,6 +65,8 @@ SettingsVC::SettingsVC(SettingsServices services, QWidget *parent)
     m_tableView->setWidget(content);
     m_tableView->setWidgetResizable(true);
     m_tableView->setFrameShape(QFrame::NoFrame);
+    // The rows are the Tab stops; the list around them only scrolls to show the focused one.
+    m_tableView->setFocusPolicy(Qt::NoFocus);
     m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fillBackground(this, Qt::white);
 

@@ -10,9 +10,12 @@
 #include "platform/screens/video_view.h"
 #include "platform/screens/window.h"
 #include "platform/system/bundle_info.h"
+#include "platform/system/ui_language.h"
+#include "platform/system/ui_translation.h"
 #include "velloria_build_number.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 #include <cstring>
 #include <memory>
@@ -41,6 +44,8 @@ int main(int argc, char **argv)
     if (deliversReminders(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Velloria"));
+        velloria::UiTranslation translation;
+        translation.install(velloria::UiLanguage::preferred(QProcessEnvironment::systemEnvironment()));
         return velloria::deliverReminders(velloria::Paths::fromEnvironment());
     }
 
@@ -50,6 +55,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(VELLORIA_VERSION));
     velloria::BundleInfo::setBuildVersion(QStringLiteral(VELLORIA_BUILD_NUMBER));
     QApplication::setDesktopFileName(QStringLiteral("velloria"));
+    // Only the app speaks the person's language: tests and the command-line tools stay English.
+    velloria::UiTranslation translation;
+    translation.install(velloria::UiLanguage::preferred(QProcessEnvironment::systemEnvironment()));
     velloria::installAccessibleFactory();
     velloria::CanvasAccessible::install();
 

@@ -2,7 +2,8 @@
 """Writes the catalog and the template documents that Velloria ships, from the compact card
 descriptions in tools/templates/ (catalog.toml, and one <catName>.toml per category).
 
-    tools/make_templates.py           rewrite resources/Categories.json and resources/<catName>Json<n>.json
+    tools/make_templates.py           rewrite resources/Categories.json and resources/<catName>Json<n>.json,
+                                      and src/catalog/catalog_title_texts.cpp (the titles to translate)
     tools/make_templates.py --check   write nothing; exit 1 when a committed file differs
 
 A card is a colour, an optional full-card background, pictures placed by x, y and width (the
@@ -21,6 +22,7 @@ from pathlib import Path
 TOP = Path(__file__).resolve().parent.parent
 CARDS = TOP / "tools" / "templates"
 RESOURCES = TOP / "resources"
+TITLE_TEXTS = TOP / "src" / "catalog" / "catalog_title_texts.cpp"
 ART = RESOURCES / "art"
 
 CARD_WIDTH = 1000
@@ -305,6 +307,36 @@ def catalog_and_documents():
     return {name: json.dumps(value, indent=2, ensure_ascii=False) + "\n" for name, value in outputs.items()}
 
 
+def c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def title_texts(catalog):
+    """The C++ table that shows lupdate every title the catalog shows."""
+    titles = []
+    for parent in catalog["parentCategories"]:
+        for title in [parent["categoryTitle"]] + [c["catTitle"] for c in parent["categories"]]:
+            if title not in titles:
+                titles.append(title)
+    entries = "".join(f'        QT_TRANSLATE_NOOP("Catalog", {c_string(t)}),\n' for t in titles)
+    return ("// Written by tools/make_templates.py from tools/templates/catalog.toml; edit the catalog\n"
+            "// and run the tool again.\n"
+            '#include "catalog/catalog_titles.h"\n\n'
+            "#include <QCoreApplication>\n\n"
+            "namespace velloria {\n\n"
+            "QStringList CatalogTitles::sourceTexts()\n"
+            "{\n"
+            "    static const char *const titles[] = {\n"
+            f"{entries}"
+            "    };\n"
+            "    QStringList texts;\n"
+            "    for (const char *title : titles)\n"
+            "        texts.append(QString::fromUtf8(title));\n"
+            "    return texts;\n"
+            "}\n\n"
+            "} // namespace velloria\n")
+
+
 def main(argv):
     check = argv[1:] == ["--check"]
     if argv[1:] and not check:
@@ -316,17 +348,22 @@ def main(argv):
         print(f"make_templates: {error}", file=sys.stderr)
         return 1
     stale = []
+    titles = title_texts(json.loads(outputs["Categories.json"]))
+    if not TITLE_TEXTS.is_file() or TITLE_TEXTS.read_text(encoding="utf-8") != titles:
+        stale.append(TITLE_TEXTS.relative_to(TOP).as_posix())
+        if not check:
+            TITLE_TEXTS.write_text(titles, encoding="utf-8")
     for name, text in outputs.items():
         path = RESOURCES / name
         if path.is_file() and path.read_text(encoding="utf-8") == text:
             continue
-        stale.append(name)
+        stale.append(f"resources/{name}")
         if not check:
             path.write_text(text, encoding="utf-8")
     orphans = sorted(p.name for p in RESOURCES.glob("*Json*.json") if p.name not in outputs)
     if check:
         for name in stale:
-            print(f"make_templates: resources/{name} is not what the cards give", file=sys.stderr)
+            print(f"make_templates: {name} is not what the cards give", file=sys.stderr)
         for name in orphans:
             print(f"make_templates: resources/{name} belongs to no card", file=sys.stderr)
         return 1 if stale or orphans else 0

@@ -89,8 +89,10 @@ void AiConnectionCheck::checkChat()
             },
             Qt::QueuedConnection);
     };
+    // The instruction goes to the service, in English whatever the app's language.
     const std::optional<Error> atOnce = chat->streamReply(
-        tr("Reply with the single word OK."), ChatCompletionClient::DefaultModel, QString(), 0.5,
+        QStringLiteral("Reply with the single word OK."), ChatCompletionClient::DefaultModel,
+        QString(), 0.5,
         {[this](const QString &piece) { m_answer += piece; }, finish});
     if (atOnce)
         finish(atOnce);

@@ -4,6 +4,7 @@
 #include "ai/categories.h"
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,8 @@ namespace velloria {
 // text service receives, letter for letter; the screens and velloria-cli share it. A text that is
 // refused gives the message of the screen's "Input" alert as the error.
 class WritingInstructions {
+    Q_DECLARE_TR_FUNCTIONS(WritingInstructions)
+
 public:
     static const QString PromptPlaceholder;
     static const QString WishLeadIn;
@@ -28,11 +31,16 @@ public:
     static std::optional<Categories> wishOccasion(const QString &title);
 
     // The prompt screen's instruction: `prefix` directly followed by the trimmed text. Refused when
-    // that text is empty or still the placeholder.
+    // that text is empty or still the placeholder (in English or as shown).
     static Result<QString> forPrompt(const QString &prefix, const QString &text);
     // The wish screen's: the lead-in, then the occasion sentence around the trimmed text. Refused
     // when that text is empty.
     static Result<QString> forWish(const Categories &occasion, const QString &text);
+
+    // PromptPlaceholder as the prompt screen shows it, in the app's language.
+    static QString promptPlaceholder();
+    // A title or a description of the lists as a person reads it, in the app's language.
+    static QString shown(const QString &text);
 
     // The title of the alerts that refuse a text, and their messages.
     static QString inputAlertTitle();

@@ -4,15 +4,6 @@
 
 namespace velloria {
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CardFile", text);
-}
-
-} // namespace
-
 QString CardFileMessages::tooLarge()
 {
     return tr("The card file is larger than 64 MB.");

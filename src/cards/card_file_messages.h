@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -9,6 +10,8 @@ namespace velloria {
 // is damaged: <subject> <fault>." with subjects such as "the card", "element 3" (counted from 1,
 // bottom to top) or "the picture of element 3".
 class CardFileMessages {
+    Q_DECLARE_TR_FUNCTIONS(CardFileMessages)
+
 public:
     static QString tooLarge();
     static QString notACard();

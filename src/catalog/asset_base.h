@@ -2,6 +2,7 @@
 
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +12,8 @@ namespace velloria {
 // this computer (localhost, 127.0.0.0/8, ::1), or a local file:// folder. Asset addresses are
 // joined to the root as text, so a root without its final "/" gets one added.
 class AssetBase {
+    Q_DECLARE_TR_FUNCTIONS(AssetBase)
+
 public:
     // The accepted root, ending in "/", or an error that says what is wrong with `text`.
     static Result<QUrl> validate(const QString &text);

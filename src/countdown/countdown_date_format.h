@@ -9,7 +9,7 @@
 namespace velloria {
 
 // The text form of a countdown's day, "EEEE, MMMM dd, yyyy" in the current locale (Qt's
-// "dddd, MMMM dd, yyyy"): full weekday, full month, two-digit day, four-digit year. Reading it back
+// "dddd, MMMM dd, yyyy"; the default QLocale, which the app sets to its language): full weekday, full month, two-digit day, four-digit year. Reading it back
 // gives the day, or nothing for a text of another locale. Reading is the list's hot path, so texts
 // in the exact form are read by looking up the locale's names; the locale's own parser reads the
 // rest. The quick way is only used once it has been checked to agree with the locale's formatter.
@@ -17,7 +17,7 @@ class CountdownDateFormat {
 public:
     static inline const QString Pattern = QStringLiteral("dddd, MMMM dd, yyyy");
 
-    explicit CountdownDateFormat(QLocale locale = QLocale::system());
+    explicit CountdownDateFormat(QLocale locale = QLocale());
 
     QString format(const QDate &day) const;
     std::optional<QDate> parse(QStringView text) const;

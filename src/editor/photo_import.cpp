@@ -31,9 +31,6 @@ protected:
 
 Alert PhotoImport::rejectedAlert()
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("PhotoImport", text);
-    };
     return Alert{tr("Error"), tr("Choose image which is less then 7MB"),
                  {AlertAction{tr("OK"), AlertAction::Style::Default, {}}}};
 }

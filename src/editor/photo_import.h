@@ -4,6 +4,7 @@
 #include "platform/services/alert_presenter.h"
 #include "platform/services/photo_picker.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QObject>
 
@@ -18,6 +19,8 @@ namespace velloria {
 // and encoded once (JPEG at quality 95, or PNG when it has transparency), so that the card shows
 // exactly the pixels its file keeps.
 class PhotoImport {
+    Q_DECLARE_TR_FUNCTIONS(PhotoImport)
+
 public:
     static constexpr qint64 MaxJpegBytes = 7'000'000;
     static constexpr int MaxSide = 4096;

@@ -20,10 +20,6 @@ constexpr qreal MaxBleedMm = 5;
 constexpr qreal Tolerance = 1e-3;
 constexpr std::array<int, 3> Counts{1, 2, 4};
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PrintLayout", text);
-}
 
 QSizeF portraitSize(PrintOptions::Sheet sheet)
 {
@@ -44,15 +40,15 @@ QString sheetName(PrintOptions::Sheet sheet)
 {
     switch (sheet) {
     case PrintOptions::Sheet::A4:
-        return tr("an A4 sheet");
+        return PrintLayout::tr("an A4 sheet");
     case PrintOptions::Sheet::Letter:
-        return tr("a Letter sheet");
+        return PrintLayout::tr("a Letter sheet");
     case PrintOptions::Sheet::A5:
-        return tr("an A5 sheet");
+        return PrintLayout::tr("an A5 sheet");
     case PrintOptions::Sheet::Card:
         break;
     }
-    return tr("a card-sized page");
+    return PrintLayout::tr("a card-sized page");
 }
 
 // Cards abut at their bleed edges, so a cut a little off the line shows background and never the
@@ -97,12 +93,12 @@ QString tooMany(const PrintOptions &options, int most)
 {
     const QString where = sheetName(options.sheet);
     if (most == 0) {
-        return (options.cropMarks ? tr("A card does not fit on %1 with its bleed and crop marks.")
-                                  : tr("A card does not fit on %1 with its bleed."))
+        return (options.cropMarks ? PrintLayout::tr("A card does not fit on %1 with its bleed and crop marks.")
+                                  : PrintLayout::tr("A card does not fit on %1 with its bleed."))
             .arg(where);
     }
-    return (most == 1 ? tr("%1 cards do not fit on %2; at most %3 does.")
-                      : tr("%1 cards do not fit on %2; at most %3 do."))
+    return (most == 1 ? PrintLayout::tr("%1 cards do not fit on %2; at most %3 does.")
+                      : PrintLayout::tr("%1 cards do not fit on %2; at most %3 do."))
         .arg(options.perSheet)
         .arg(where)
         .arg(most);

@@ -2,6 +2,7 @@
 
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QLineF>
 #include <QList>
 #include <QRectF>
@@ -30,6 +31,8 @@ struct PrintOptions {
 
 // Where the cards of one sheet go, in points from the sheet's top-left corner.
 class PrintLayout {
+    Q_DECLARE_TR_FUNCTIONS(PrintLayout)
+
 public:
     struct Slot {
         QRectF trim;          // the card's trim box on the sheet

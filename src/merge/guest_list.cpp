@@ -19,14 +19,10 @@ namespace {
 // memory than the file; this bounds the values kept to what a full 10 MB file can hold.
 constexpr qsizetype MaxValues = 5'000'000;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("GuestList", text);
-}
 
 QString malformed(GuestListText::Position at, const QString &fault)
 {
-    return tr("line %1, column %2: %3").arg(at.line).arg(at.column).arg(fault);
+    return GuestListReader::tr("line %1, column %2: %3").arg(at.line).arg(at.column).arg(fault);
 }
 
 bool isSpace(char c, char delimiter)
@@ -58,6 +54,8 @@ QString columnKey(const QString &name)
 // or LF), so a row's first line is known when a row turns out wrong and a cap stops the parse
 // early.
 class CsvParse {
+    Q_DECLARE_TR_FUNCTIONS(GuestListReader)
+
 public:
     CsvParse(QByteArrayView text, char delimiter) : m_text(text), m_delimiter(delimiter)
     {

@@ -2,6 +2,7 @@
 
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -26,6 +27,8 @@ struct GuestList {
 // its line and column, counted from 1, the column in characters ("line 4, column 12: a quote is
 // not closed"); a row longer than the header, or text invalid in its encoding, with its line.
 class GuestListReader {
+    Q_DECLARE_TR_FUNCTIONS(GuestListReader)
+
 public:
     static constexpr qint64 MaxBytes = 10 * 1024 * 1024;
     static constexpr qsizetype MaxRows = 100'000;

@@ -10,10 +10,6 @@ namespace velloria {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("GuestList", text);
-}
 
 bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
 {
@@ -74,12 +70,12 @@ std::optional<qsizetype> invalidUtf16Unit(const QString &text)
 
 QString notUtf8(qsizetype line)
 {
-    return tr("line %1: the text is not valid UTF-8").arg(line);
+    return GuestListText::tr("line %1: the text is not valid UTF-8").arg(line);
 }
 
 QString notUtf16(qsizetype line)
 {
-    return tr("line %1: the text is not valid UTF-16").arg(line);
+    return GuestListText::tr("line %1: the text is not valid UTF-16").arg(line);
 }
 
 Result<QByteArray> fromUtf16(QByteArrayView body, QStringDecoder::Encoding encoding)

@@ -2,6 +2,7 @@
 
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -10,6 +11,8 @@ namespace velloria {
 // The text of a guest list as the CSV parser reads it: UTF-8 without a byte-order mark, whatever
 // encoding the file came in, and the places in it that errors point at.
 class GuestListText {
+    Q_DECLARE_TR_FUNCTIONS(GuestListText)
+
 public:
     // A line and a column, both from 1; the column counts characters, not bytes.
     struct Position {

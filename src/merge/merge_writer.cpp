@@ -27,7 +27,7 @@ constexpr qsizetype MaxGuestBytes = 200;
 
 Error cancelled()
 {
-    return Error{QStringLiteral("The merge was cancelled.")};
+    return Error{MergeWriter::tr("The merge was cancelled.")};
 }
 
 // What an image task leaves: the file it wrote, or why it wrote none.
@@ -135,7 +135,7 @@ Result<MergeWriter::Outcome> MergeWriter::writePdf(const GuestCards &cards, cons
                                                    const PrintOptions &print)
 {
     if (cards.count() == 0)
-        return Error{QStringLiteral("The guest list has no guests.")};
+        return Error{tr("The guest list has no guests.")};
     if (std::optional<Error> refused = refusedTarget(path))
         return *refused;
     if (!print.isPlain()) {
@@ -147,7 +147,7 @@ Result<MergeWriter::Outcome> MergeWriter::writePdf(const GuestCards &cards, cons
     // Discarded unless committed, so a cancelled or failed run leaves the target as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Error{QStringLiteral("Could not write %1: %2").arg(path, file.errorString())};
+        return Error{tr("Could not write %1: %2").arg(path, file.errorString())};
     Outcome outcome;
     PdfCardWriter pdf(&file, cards.card().canvasSize);
     const auto make = [&cards](qsizetype row) { return cards.cardFor(row); };
@@ -164,7 +164,7 @@ Result<MergeWriter::Outcome> MergeWriter::writePdf(const GuestCards &cards, cons
         return *failure;
     }
     if (!file.commit())
-        return Error{QStringLiteral("Could not write %1: %2").arg(path, file.errorString())};
+        return Error{tr("Could not write %1: %2").arg(path, file.errorString())};
     outcome.files.append(path);
     outcome.pages = pdf.pageCount();
     return outcome;
@@ -175,12 +175,12 @@ Result<MergeWriter::Outcome> MergeWriter::writeImages(const GuestCards &cards, F
                                                       const Progress &progress)
 {
     if (format == FormatType::PDF)
-        return Error{QStringLiteral("Pictures are written as PNG or JPG.")};
+        return Error{tr("Pictures are written as PNG or JPG.")};
     if (cards.count() == 0)
-        return Error{QStringLiteral("The guest list has no guests.")};
+        return Error{tr("The guest list has no guests.")};
     const bool newFolder = !QFileInfo::exists(folder);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        return Error{QStringLiteral("Could not create the folder %1.").arg(folder)};
+        return Error{tr("Could not create the folder %1.").arg(folder)};
     const QString suffix = format == FormatType::PNG ? QStringLiteral("png") : QStringLiteral("jpg");
     const qreal jpegFactor = jpegCompressionFactor(quality);
 
@@ -192,7 +192,7 @@ Result<MergeWriter::Outcome> MergeWriter::writeImages(const GuestCards &cards, F
                                      ? CanvasRenderer::encodePng(image)
                                      : CanvasRenderer::encodeJpeg(image, jpegFactor);
         if (bytes.isEmpty()) {
-            written.error = QStringLiteral("The card of guest %1 could not be rendered.").arg(row + 1);
+            written.error = tr("The card of guest %1 could not be rendered.").arg(row + 1);
             return written;
         }
         const Result<QString> path =

@@ -5,6 +5,7 @@
 #include "merge/guest_cards.h"
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@ namespace velloria {
 // guests. A cancelled or failed run leaves no half-written file behind: the PDF is written to a
 // temporary file renamed into place at the end, and pictures already written are removed.
 class MergeWriter {
+    Q_DECLARE_TR_FUNCTIONS(MergeWriter)
+
 public:
     // Called on the calling thread as each card is written, in guest order; returning false
     // cancels the run, which then fails with "The merge was cancelled.".

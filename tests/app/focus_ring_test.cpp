@@ -117,14 +117,15 @@ TEST(FocusRing, TheFollowerRingsKeyboardFocusOnly)
     EXPECT_EQ(follower->followed(), nullptr);
     EXPECT_FALSE(follower->isVisible());
 
-    field->setFocus(Qt::BacktabFocusReason);
+    button->setFocus(Qt::BacktabFocusReason);
     test::drainEvents();
-    EXPECT_EQ(follower->followed(), field);
+    EXPECT_EQ(follower->followed(), button);
     // The ring moves with its widget.
     shown.root->layout()->setContentsMargins(0, 60, 0, 0);
     ASSERT_TRUE(test::waitUntil([&] {
-        const QRect now(field->mapTo(&shown.window, QPoint(0, 0)), field->size());
-        return QRect(follower->mapTo(&shown.window, QPoint(0, 0)), follower->size()).contains(now);
+        const QRect now(button->mapTo(&shown.window, QPoint(0, 0)), button->size());
+        return now.top() >= 60
+            && QRect(follower->mapTo(&shown.window, QPoint(0, 0)), follower->size()).contains(now);
     }));
 
     own->setFocus(Qt::TabFocusReason);

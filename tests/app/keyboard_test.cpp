@@ -7,9 +7,12 @@
 #include "editor/screens/canvas_viewport.h"
 #include "editor/screens/custom_label.h"
 #include "editor/screens/edit_text_vc.h"
+#include "editor/screens/editor_options_cv_cell.h"
 #include "editor/screens/editor_vc.h"
+#include "editor/screens/options_collection_view.h"
 #include "editor/screens/text_options_vc.h"
 #include "export/screens/export_vc.h"
+#include "ui/corner_view.h"
 #include "platform/screens/focus_follower.h"
 #include "ui/rounded_corner_button.h"
 
@@ -130,7 +133,7 @@ QString selectedText(const EditorVC *editor)
     const StickerView *sticker = editor->selectedStickerView();
     const std::optional<quint64> id = editor->elementId(sticker);
     const CardElement *record = id ? editor->record(*id) : nullptr;
-    return record ? record->text : QString();
+    return record && record->text ? *record->text : QString();
 }
 
 // The whole way from the keyboard alone: a kept card chosen in My Cards, its second text
@@ -173,7 +176,7 @@ TEST(Keyboard, ACardIsOpenedEditedAndExportedWithKeysOnly)
     type(u"Sunday at noon"_s);
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::waitUntil([&] { return editor->presentedScreen() == nullptr; }));
-    EXPECT_EQ(editor->card().elements.at(1).text, u"Sunday at noon");
+    EXPECT_EQ(editor->card().elements.at(1).text, std::optional<QString>(u"Sunday at noon"_s));
     // Focus is back on the canvas, the text still selected.
     EXPECT_TRUE(hasFocus(editor->canvasViewport()));
     EXPECT_EQ(selectedText(editor), u"Sunday at noon");
@@ -288,14 +291,21 @@ TEST(Keyboard, TabCyclesThroughTheCardsElementsAndEscapeDeselects)
     EXPECT_EQ(editor->selectedStickerView(), stickers[1]);
     // The panel's font list keeps its arrows: Right moves through the fonts, not the text.
     QAbstractItemView *fonts = editor->textOptionsVC()->textFontCV();
-    if (fonts->isVisibleTo(editor)) {
-        ASSERT_TRUE(tabUntil([&] { return hasFocus(fonts); }));
-        const QPointF at = editor->card().elements.at(1).center;
-        const int row = fonts->currentIndex().row();
-        press(Qt::Key_Right);
-        EXPECT_EQ(fonts->currentIndex().row(), row + 1);
-        EXPECT_EQ(editor->card().elements.at(1).center, at);
-    }
+    // Its Font entry, pressed with Enter, shows the list.
+    QWidget *fontEntry = editor->textOptionsVC()->optionsCV()->cell(0);
+    ASSERT_TRUE(tabUntil([&] { return hasFocus(fontEntry); }));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(fonts->isVisibleTo(editor));
+    ASSERT_TRUE(tabUntil([&] { return hasFocus(fonts); }, false));
+    const QPointF at = editor->card().elements.at(1).center;
+    const std::optional<FontSpec> font = editor->card().elements.at(1).font;
+    const int row = fonts->currentIndex().row();
+    press(Qt::Key_Right);
+    EXPECT_EQ(fonts->currentIndex().row(), row + 1);
+    EXPECT_EQ(editor->card().elements.at(1).center, at);
+    // Enter takes the current font for the selected text.
+    press(Qt::Key_Return);
+    EXPECT_NE(editor->card().elements.at(1).font, font);
     // The options bar is reached from there.
     EXPECT_TRUE(tabUntil([&] {
         return editor->editorOptionsContainer()->isAncestorOf(QApplication::focusWidget());

@@ -72,7 +72,8 @@ void AiWishAssistantVC::reloadData()
     QList<CategoryGridView::Item> items;
     for (qsizetype row = 0; row < m_categoriesData.size(); ++row) {
         const Categories &occasion = m_categoriesData[row];
-        items.append({occasion.title, occasion.message, occasion.iconName,
+        items.append({WritingInstructions::shown(occasion.title),
+                      WritingInstructions::shown(occasion.message), occasion.iconName,
                       row == m_selectedIndex ? AssistantStyle::Accent : UnselectedBorder});
     }
     m_collectionView->reloadData(items);

@@ -96,7 +96,8 @@ void AiWriterAssistantVC::viewDidLoad()
             if (self)
                 self->openPrompt(heading, prompt);
         };
-        items.append({category.title, category.message, category.iconName});
+        items.append({WritingInstructions::shown(category.title),
+                      WritingInstructions::shown(category.message), category.iconName});
         m_categoriesData.append(std::move(category));
     }
     m_collectionView->reloadData(items);

@@ -84,8 +84,8 @@ void PromptVC::viewDidLoad()
         Resources::image(m_heading, QSize(FeatureSide, FeatureSide) * ratio));
     feature.setDevicePixelRatio(ratio);
     m_featureImage->setPixmap(feature);
-    m_headingLbl->setText(m_heading);
-    m_promptTV->setPlainText(WritingInstructions::PromptPlaceholder);
+    m_headingLbl->setText(WritingInstructions::shown(m_heading));
+    m_promptTV->setPlainText(WritingInstructions::promptPlaceholder());
     setTextColor(PlaceholderColor);
 }
 
@@ -110,7 +110,7 @@ void PromptVC::mousePressEvent(QMouseEvent *event)
 void PromptVC::textViewDidBeginEditing()
 {
     const QString text = m_promptTV->toPlainText();
-    if (text.isEmpty() || text == WritingInstructions::PromptPlaceholder) {
+    if (text.isEmpty() || text == WritingInstructions::promptPlaceholder()) {
         m_promptTV->clear();
         setTextColor(Qt::black);
     }
@@ -119,7 +119,7 @@ void PromptVC::textViewDidBeginEditing()
 void PromptVC::textViewDidEndEditing()
 {
     if (m_promptTV->toPlainText().isEmpty()) {
-        m_promptTV->setPlainText(WritingInstructions::PromptPlaceholder);
+        m_promptTV->setPlainText(WritingInstructions::promptPlaceholder());
         setTextColor(PlaceholderColor);
     }
 }

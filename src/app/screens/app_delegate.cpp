@@ -19,6 +19,7 @@
 #include "platform/system/reminder_launchers.h"
 #include "settings/screens/preferences_vc.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLoggingCategory>
 #include <QShortcut>
@@ -94,7 +95,7 @@ NavigationController *AppDelegate::templatesNavigation()
     if (!tabbar)
         return nullptr;
     for (int i = 0; i < tabbar->count(); ++i) {
-        if (tabbar->tabTitle(i) != QLatin1String("Templates"))
+        if (tabbar->tabTitle(i) != QCoreApplication::translate("MainStoryboard", "Templates"))
             continue;
         auto *navigation = qobject_cast<NavigationController *>(tabbar->screenAt(i));
         if (navigation)

@@ -82,9 +82,6 @@ void CardOpener::show(NavigationController &navigation, const Result<CardDocumen
 {
     ProgressOverlay::hide(&navigation);
     if (!document) {
-        const auto tr = [](const char *text) {
-            return QCoreApplication::translate("CardOpener", text);
-        };
         m_alerts->present(&navigation,
                           Alert{tr("Could not open the card"), document.error().message,
                                 {AlertAction{tr("OK"), AlertAction::Style::Default, {}}}});

@@ -3,6 +3,7 @@
 #include "cards/card_document.h"
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,8 @@ class Storyboard;
 // thread, under a progress overlay; the editor is pushed once the card is whole. A card that
 // cannot be read gets one alert and changes nothing.
 class CardOpener {
+    Q_DECLARE_TR_FUNCTIONS(CardOpener)
+
 public:
     // `saver` writes the cards of open editors: what it still holds is written before a card is
     // read.

@@ -48,11 +48,6 @@ namespace velloria {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainStoryboard", text);
-}
-
 Screen *makeTemplatesTab(const Storyboard &storyboard)
 {
     return new NavigationController(storyboard.instantiate(QStringLiteral("TemplatesVC")));
@@ -62,8 +57,10 @@ Screen *makeTemplatesTab(const Storyboard &storyboard)
 Screen *makeWriterTab(const Storyboard &storyboard)
 {
     auto *assistants = new AiAssistantsVC(
-        {{tr("Writer"), storyboard.instantiate(QStringLiteral("AiWriterAssistantVC"))},
-         {tr("Wishes"), storyboard.instantiate(QStringLiteral("AiWishAssistantVC"))}});
+        {{QCoreApplication::translate("MainStoryboard", "Writer"),
+          storyboard.instantiate(QStringLiteral("AiWriterAssistantVC"))},
+         {QCoreApplication::translate("MainStoryboard", "Wishes"),
+          storyboard.instantiate(QStringLiteral("AiWishAssistantVC"))}});
     return new NavigationController(assistants);
 }
 
@@ -205,16 +202,24 @@ std::unique_ptr<Storyboard> makeMainStoryboard(AppServices &services,
     // Only the first tab is built before the window's first paint; each other one when it is
     // first chosen.
     storyboard->registerScreen(QStringLiteral("TabbarVC"), [board] {
-        const auto tab = [board](const QString &title, const char *icon, Screen *(*make)(const Storyboard &)) {
-            return TabBarController::Tab{title, QIcon(QString::fromLatin1(icon)),
+        const auto tab = [board](const char *title, const char *icon,
+                                 Screen *(*make)(const Storyboard &)) {
+            return TabBarController::Tab{QCoreApplication::translate("MainStoryboard", title),
+                                         QIcon(QString::fromLatin1(icon)),
                                          [board, make] { return make(*board); }};
         };
         auto *tabbar = new TabbarVC;
-        tabbar->setTabs({tab(tr("Templates"), ":/icons/tab_templates.svg", makeTemplatesTab),
-                         tab(tr("Writer"), ":/icons/tab_writer.svg", makeWriterTab),
-                         tab(tr("Create"), ":/icons/tab_create.svg", makeCreateTab),
-                         tab(tr("Countdowns"), ":/icons/tab_countdowns.svg", makeCountdownsTab),
-                         tab(tr("Settings"), ":/icons/tab_settings.svg", makeSettingsTab)});
+        tabbar->setTabs(
+            {tab(QT_TRANSLATE_NOOP("MainStoryboard", "Templates"), ":/icons/tab_templates.svg",
+                 makeTemplatesTab),
+             tab(QT_TRANSLATE_NOOP("MainStoryboard", "Writer"), ":/icons/tab_writer.svg",
+                 makeWriterTab),
+             tab(QT_TRANSLATE_NOOP("MainStoryboard", "Create"), ":/icons/tab_create.svg",
+                 makeCreateTab),
+             tab(QT_TRANSLATE_NOOP("MainStoryboard", "Countdowns"), ":/icons/tab_countdowns.svg",
+                 makeCountdownsTab),
+             tab(QT_TRANSLATE_NOOP("MainStoryboard", "Settings"), ":/icons/tab_settings.svg",
+                 makeSettingsTab)});
         return tabbar;
     });
     return storyboard;

@@ -2,6 +2,7 @@
 
 #include "catalog/asset_base.h"
 #include "catalog/catalog_loader.h"
+#include "catalog/catalog_titles.h"
 #include "catalog/screens/template_editor.h"
 #include "catalog/screens/vertical_cv_cell.h"
 #include "platform/screens/navigation_controller.h"
@@ -225,7 +226,7 @@ void TemplatesVC::fillRow(VerticalCVCell *row, int index)
     const Category &category = parent.categories[index];
     if (category.isNew)
         row->newTag()->setVisible(*category.isNew);
-    row->catNameLbl()->setText(category.catTitle);
+    row->catNameLbl()->setText(CatalogTitles::shown(category.catTitle));
     row->setCategories(parent, category);
     // The strip fills on a later turn, and only while the browser and the row still exist.
     const QPointer<VerticalCVCell> guarded(row);

@@ -41,7 +41,7 @@ HomeVC::HomeVC(ContextProvider context, const Clock &clock, QWidget *parent)
     : Screen(parent),
       m_context(std::move(context)),
       m_clock(clock),
-      m_format(QLocale::system()),
+      m_format(QLocale()),
       m_noCountdownFoundLbl(new QLabel(this)),
       m_noImageFound(new QLabel(this)),
       m_addCounterBtn(new QPushButton(this)),

@@ -27,9 +27,9 @@ EditTextVC::EditTextVC(QWidget *parent)
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addLayout(bar);
     layout->addWidget(m_textView, 1);
-    m_textView->setAccessibleName(tr("Text"));
     // Tab leaves the text for the sheet's buttons, so the keyboard alone can reach Save.
     m_textView->setTabChangesFocus(true);
+    m_textView->setAccessibleName(tr("Text"));
 
     m_saveBtn->setDefault(true);
     connect(m_saveBtn, &QPushButton::clicked, this, &EditTextVC::saveBtnPressed);

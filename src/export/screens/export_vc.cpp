@@ -97,6 +97,20 @@ std::optional<Error> writeCardPdf(const Card &card, const PrintOptions &options,
     return writer.finish();
 }
 
+// The quality as the screen shows it; shownQuality() stays the English key velloria-cli reads.
+QString shownQuality(QualityType quality)
+{
+    switch (quality) {
+    case QualityType::Low:
+        return ExportVC::tr("Low");
+    case QualityType::Medium:
+        return ExportVC::tr("Medium");
+    case QualityType::High:
+        return ExportVC::tr("High");
+    }
+    return {};
+}
+
 } // namespace
 
 ExportVC::ExportVC(ExportServices services, QWidget *parent)
@@ -107,7 +121,7 @@ ExportVC::ExportVC(ExportServices services, QWidget *parent)
       m_chooseFormatView(new CornerView(m_exportStackView)),
       m_formatLbl(valueLabel(formatName(FormatType::JPG), m_chooseFormatView)),
       m_chooseImageQualityView(new CornerView(m_exportStackView)),
-      m_qualityLbl(valueLabel(qualityName(QualityType::Low), m_chooseImageQualityView)),
+      m_qualityLbl(valueLabel(shownQuality(QualityType::Low), m_chooseImageQualityView)),
       m_bottomView(new QWidget(this)),
       m_bottomTitle(new QLabel(m_bottomView)),
       m_closeBtn(new QPushButton(m_bottomView)),
@@ -281,10 +295,10 @@ void ExportVC::viewDidLoad()
     };
     reloadData();
     m_qualityModal = {
-        {qualityName(QualityType::Low), {}, true, [this] { m_qualityType = QualityType::Low; }},
-        {qualityName(QualityType::Medium), {}, false,
+        {shownQuality(QualityType::Low), {}, true, [this] { m_qualityType = QualityType::Low; }},
+        {shownQuality(QualityType::Medium), {}, false,
          [this] { m_qualityType = QualityType::Medium; }},
-        {qualityName(QualityType::High), {}, false, [this] { m_qualityType = QualityType::High; }},
+        {shownQuality(QualityType::High), {}, false, [this] { m_qualityType = QualityType::High; }},
     };
     reloadData();
 
@@ -423,7 +437,7 @@ void ExportVC::cellForItem(ExportCollectionViewCell &cell, int row)
         return;
     // The mark follows the current choice, whatever the flags said when the rows were built.
     const QString current = m_isFormatSelected ? formatName(m_formatType)
-                                               : qualityName(m_qualityType);
+                                               : shownQuality(m_qualityType);
     ExportModal &modal = rows[row];
     modal.isSelected = modal.name == current;
     cell.nameLbl()->setText(modal.name);

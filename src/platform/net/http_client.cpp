@@ -38,9 +38,9 @@ QString sizeText(qint64 bytes)
 std::optional<Error> checkUrl(const QUrl &url)
 {
     if (url.isEmpty())
-        return Error{QStringLiteral("No address was given.")};
+        return Error{HttpClient::tr("No address was given.")};
     if (!url.isValid())
-        return Error{QStringLiteral("The address is not valid: %1").arg(url.errorString())};
+        return Error{HttpClient::tr("The address is not valid: %1").arg(url.errorString())};
     if (url.isRelative())
         return Error{QStringLiteral("\"%1\" is not a full address: it names no scheme such as "
                                     "https.")
@@ -49,11 +49,11 @@ std::optional<Error> checkUrl(const QUrl &url)
     if (scheme == u"file")
         return std::nullopt;
     if (scheme != u"http" && scheme != u"https")
-        return Error{QStringLiteral("The address %1 uses \"%2:\", which is not supported; only "
+        return Error{HttpClient::tr("The address %1 uses \"%2:\", which is not supported; only "
                                     "http, https and file addresses are.")
                          .arg(url.toString(), scheme)};
     if (url.host().isEmpty())
-        return Error{QStringLiteral("The address %1 names no server.").arg(url.toString())};
+        return Error{HttpClient::tr("The address %1 names no server.").arg(url.toString())};
     return std::nullopt;
 }
 
@@ -80,32 +80,32 @@ Error transportError(const QNetworkReply &reply, const QUrl &url)
     const QString where = place(url);
     if (url.isLocalFile()) {
         if (reply.error() == QNetworkReply::ContentNotFoundError)
-            return {QStringLiteral("The file %1 does not exist.").arg(where)};
-        return {QStringLiteral("The file %1 could not be read: %2")
+            return {HttpClient::tr("The file %1 does not exist.").arg(where)};
+        return {HttpClient::tr("The file %1 could not be read: %2")
                     .arg(where, reply.errorString())};
     }
     switch (reply.error()) {
     case QNetworkReply::ConnectionRefusedError:
-        return {QStringLiteral("Could not connect to %1: the connection was refused.").arg(where)};
+        return {HttpClient::tr("Could not connect to %1: the connection was refused.").arg(where)};
     case QNetworkReply::HostNotFoundError:
-        return {QStringLiteral("Could not find the server %1.").arg(where)};
+        return {HttpClient::tr("Could not find the server %1.").arg(where)};
     case QNetworkReply::RemoteHostClosedError:
-        return {QStringLiteral("The server %1 closed the connection before the response was "
+        return {HttpClient::tr("The server %1 closed the connection before the response was "
                                "complete.")
                     .arg(where)};
     case QNetworkReply::TimeoutError:
-        return {QStringLiteral("The request to %1 timed out.").arg(where)};
+        return {HttpClient::tr("The request to %1 timed out.").arg(where)};
     case QNetworkReply::SslHandshakeFailedError:
-        return {QStringLiteral("Could not make a secure (TLS) connection to %1: %2")
+        return {HttpClient::tr("Could not make a secure (TLS) connection to %1: %2")
                     .arg(where, reply.errorString())};
     case QNetworkReply::TooManyRedirectsError:
-        return {QStringLiteral("The server %1 redirected the request too many times.").arg(where)};
+        return {HttpClient::tr("The server %1 redirected the request too many times.").arg(where)};
     case QNetworkReply::InsecureRedirectError:
-        return {QStringLiteral("The server %1 redirected the request to an address that is not "
+        return {HttpClient::tr("The server %1 redirected the request to an address that is not "
                                "secure.")
                     .arg(where)};
     default:
-        return {QStringLiteral("The request to %1 failed: %2").arg(where, reply.errorString())};
+        return {HttpClient::tr("The request to %1 failed: %2").arg(where, reply.errorString())};
     }
 }
 
@@ -137,7 +137,7 @@ public:
         m_deadline.setSingleShot(true);
         const QString seconds = QString::number(request.timeoutMs / 1000.0);
         connect(&m_deadline, &QTimer::timeout, this, [this, seconds] {
-            fail({QStringLiteral("The request to %1 timed out after %2 s.")
+            fail({HttpClient::tr("The request to %1 timed out after %2 s.")
                       .arg(place(m_url), seconds)});
         });
         if (request.timeoutMs > 0)
@@ -210,13 +210,13 @@ private:
 
     Error fileError() const
     {
-        return {QStringLiteral("Could not write the download to %1: %2")
+        return {HttpClient::tr("Could not write the download to %1: %2")
                     .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString())};
     }
 
     Error tooLarge() const
     {
-        return {QStringLiteral("The response from %1 is larger than the limit of %2.")
+        return {HttpClient::tr("The response from %1 is larger than the limit of %2.")
                     .arg(place(m_url), sizeText(m_maxBytes))};
     }
 
@@ -318,7 +318,7 @@ QByteArray HttpResponse::header(const QByteArray &name) const
 
 Error HttpResponse::statusError() const
 {
-    return {QStringLiteral("The server %1 answered %2 with status %3.")
+    return {HttpClient::tr("The server %1 answered %2 with status %3.")
                 .arg(place(url), url.path().isEmpty() ? QStringLiteral("/") : url.path())
                 .arg(status)};
 }
@@ -359,7 +359,7 @@ void HttpClient::download(const QUrl &url, QObject *context, Done<QString> done)
         if (file.open())
             path = file.fileName();
         else
-            problem = Error{QStringLiteral("Could not create a temporary file for the download "
+            problem = Error{HttpClient::tr("Could not create a temporary file for the download "
                                            "from %1: %2")
                                 .arg(place(url), file.errorString())};
     }

@@ -6,9 +6,11 @@ namespace velloria {
 
 namespace {
 
-const QString Accepted = QStringLiteral(
-    "Only https:// addresses and http:// addresses on this computer (localhost, 127.0.0.0/8, "
-    "::1) are accepted.");
+QString accepted()
+{
+    return ServiceAddress::tr("Only https:// addresses and http:// addresses on this computer "
+                              "(localhost, 127.0.0.0/8, ::1) are accepted.");
+}
 
 // The refused text as it can be quoted in one line.
 QString printable(const QString &text)
@@ -38,22 +40,22 @@ Result<QUrl> ServiceAddress::validate(const QString &text, const QString &settin
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return Error{QStringLiteral("The service address (%1) is not configured.").arg(settingName)};
+        return Error{tr("The service address (%1) is not configured.").arg(settingName)};
     const auto refused = [&](const QString &why) {
-        return Error{QStringLiteral("The service address %1 \"%2\" is refused: %3 %4")
-                         .arg(settingName, printable(trimmed), why, Accepted)};
+        return Error{tr("The service address %1 \"%2\" is refused: %3 %4")
+                         .arg(settingName, printable(trimmed), why, accepted())};
     };
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        return refused(QStringLiteral("it is not a full, valid address."));
+        return refused(tr("it is not a full, valid address."));
     if (!url.userInfo().isEmpty())
-        return refused(QStringLiteral("it holds a user name or password."));
+        return refused(tr("it holds a user name or password."));
     const QString scheme = url.scheme().toLower();
     if (scheme == u"http") {
         if (!isLoopbackHost(url.host()))
-            return refused(QStringLiteral("plain http:// is only allowed on this computer."));
+            return refused(tr("plain http:// is only allowed on this computer."));
     } else if (scheme != u"https") {
-        return refused(QStringLiteral("the scheme \"%1\" is not supported.").arg(scheme));
+        return refused(tr("the scheme \"%1\" is not supported.").arg(scheme));
     }
     return url;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +12,8 @@ namespace velloria {
 // (configUrl, chatServiceUrl): https anywhere, plain http only on this computer (localhost,
 // 127.0.0.0/8, ::1), where nothing on the way can read or change the request.
 class ServiceAddress {
+    Q_DECLARE_TR_FUNCTIONS(ServiceAddress)
+
 public:
     // The accepted address, or an error naming the setting and saying what is wrong. An empty
     // text is "not configured".

@@ -38,9 +38,10 @@ std::optional<Error> keepsTheOrigin(const QUrl &from, const QUrl &target)
         && target.host().compare(from.host(), Qt::CaseInsensitive) == 0
         && effectivePort(target) == effectivePort(from))
         return std::nullopt;
-    return Error{QStringLiteral("The chat service redirected the request to %1, which is not the "
-                                "configured service; it was not followed, so the service key "
-                                "stays with the configured service.")
+    return Error{ChatCompletionClient::tr(
+                     "The chat service redirected the request to %1, which is not the configured "
+                     "service; it was not followed, so the service key stays with the configured "
+                     "service.")
                      .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery
                                                  | QUrl::RemoveFragment))};
 }
@@ -106,17 +107,17 @@ std::optional<Error> ChatCompletionClient::streamReply(const QString &question,
                                                        ChatReplyHandlers handlers)
 {
     if (m_request)
-        return Error{QStringLiteral("This chat client is already streaming an answer.")};
+        return Error{tr("This chat client is already streaming an answer.")};
     const Result<QUrl> base =
         ServiceAddress::validate(m_serviceUrl, QStringLiteral("chatServiceUrl"));
     if (!base)
         return base.error();
     if (m_serviceKey.isEmpty())
-        return Error{QStringLiteral("No service key is set: enter it in Preferences, or set "
-                                    "VELLORIA_SERVICE_KEY.")};
+        return Error{tr("No service key is set: enter it in Preferences, or set "
+                        "VELLORIA_SERVICE_KEY.")};
     if (!isSendableKey(m_serviceKey))
-        return Error{QStringLiteral("The service key holds spaces or characters that cannot be "
-                                    "sent; enter it again in Preferences.")};
+        return Error{tr("The service key holds spaces or characters that cannot be "
+                        "sent; enter it again in Preferences.")};
 
     QUrl url = *base;
     QString path = url.path();
@@ -148,8 +149,7 @@ std::optional<Error> ChatCompletionClient::streamReply(const QString &question,
     m_http.send(request, m_request, [this](Result<HttpResponse> response) {
         if (!response) {
             const QString description = response.error().message;
-            return finish(Error{m_anyPiece ? QStringLiteral("The answer was cut off before its "
-                                                            "end: %1")
+            return finish(Error{m_anyPiece ? tr("The answer was cut off before its end: %1")
                                                  .arg(description)
                                            : description});
         }
@@ -158,15 +158,15 @@ std::optional<Error> ChatCompletionClient::streamReply(const QString &question,
             const QString message = ChatStreamChunk::errorMessage(response->body);
             return finish(Error{
                 message.isEmpty()
-                    ? QStringLiteral("The chat service answered with HTTP %1.").arg(m_status)
-                    : QStringLiteral("The chat service answered with HTTP %1: %2")
+                    ? tr("The chat service answered with HTTP %1.").arg(m_status)
+                    : tr("The chat service answered with HTTP %1: %2")
                           .arg(m_status)
                           .arg(message)});
         }
         if (m_completed)
             return finish(std::nullopt);
-        finish(Error{QStringLiteral("The answer was cut off before its end: the chat service "
-                                    "closed the stream without finishing it.")});
+        finish(Error{tr("The answer was cut off before its end: the chat service "
+                        "closed the stream without finishing it.")});
     });
     return std::nullopt;
 }
@@ -196,7 +196,7 @@ void ChatCompletionClient::takeBytes(const QByteArray &bytes)
             return;
     }
     if (error)
-        finish(Error{QStringLiteral("The chat service sent a stream that could not be read: %1")
+        finish(Error{tr("The chat service sent a stream that could not be read: %1")
                          .arg(error->message)});
 }
 
@@ -208,7 +208,7 @@ void ChatCompletionClient::takeEvent(const ServerSentEvent &event)
     if (!chunk)
         return finish(chunk.error());
     if (chunk->error)
-        return finish(Error{QStringLiteral("The chat service reported an error: %1")
+        return finish(Error{tr("The chat service reported an error: %1")
                                 .arg(*chunk->error)});
     if (chunk->finished)
         m_completed = true;
@@ -225,8 +225,8 @@ void ChatCompletionClient::stalled()
         return;
     if (m_completed)
         return finish(std::nullopt);
-    finish(Error{QStringLiteral("The chat service sent nothing for %1 s; the answer was given "
-                                "up.")
+    finish(Error{tr("The chat service sent nothing for %1 s; the answer was given "
+                    "up.")
                      .arg(m_stallTimeoutMs / 1000.0)});
 }
 

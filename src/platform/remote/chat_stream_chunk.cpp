@@ -2,6 +2,8 @@
 
 #include "platform/json/json_parser.h"
 
+#include <QCoreApplication>
+
 namespace velloria {
 
 namespace {
@@ -42,7 +44,8 @@ std::optional<QString> errorOf(const JsonValue &object)
 
 Error malformed(const QString &why)
 {
-    return Error{QStringLiteral("The chat service sent an event that could not be read: %1")
+    return Error{QCoreApplication::translate(
+        "ChatStreamChunk", "The chat service sent an event that could not be read: %1")
                      .arg(why)};
 }
 

@@ -36,7 +36,7 @@ void RemoteConfigClient::fetch(int expirationSeconds, FetchDone done)
         return later(RemoteConfigFetchStatus::Success, std::nullopt);
     if (m_lastFetchTime && m_lastFetchTime->secsTo(now) < m_settings.minimumFetchIntervalSeconds)
         return later(RemoteConfigFetchStatus::Throttled,
-                     Error{QStringLiteral("The configuration was fetched less than %1 s ago.")
+                     Error{tr("The configuration was fetched less than %1 s ago.")
                                .arg(m_settings.minimumFetchIntervalSeconds)});
     const Result<QUrl> url = ServiceAddress::validate(m_configUrl, QStringLiteral("configUrl"));
     if (!url)

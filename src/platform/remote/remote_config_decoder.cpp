@@ -2,6 +2,8 @@
 
 #include "platform/json/json_parser.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace velloria {
@@ -30,10 +32,12 @@ Result<QHash<QString, QString>> RemoteConfigDecoder::decode(QByteArrayView json)
 {
     const Result<JsonValue> document = JsonParser::parse(json);
     if (!document)
-        return Error{QStringLiteral("The configuration is not valid JSON: %1")
+        return Error{QCoreApplication::translate("RemoteConfigDecoder",
+                                                 "The configuration is not valid JSON: %1")
                          .arg(document.error().message)};
     if (document->kind() != JsonValue::Kind::Object)
-        return Error{QStringLiteral("The configuration is not a JSON object.")};
+        return Error{QCoreApplication::translate("RemoteConfigDecoder",
+                                                 "The configuration is not a JSON object.")};
     QHash<QString, QString> values;
     for (const auto &[key, value] : document->toObject()) {
         if (const std::optional<QString> text = textForm(value))

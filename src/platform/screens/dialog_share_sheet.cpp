@@ -26,10 +26,6 @@ namespace velloria {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ShareSheet", text);
-}
 
 QString mimeTypeFor(const QString &suffix)
 {

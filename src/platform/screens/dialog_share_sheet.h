@@ -4,6 +4,7 @@
 
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace velloria {
@@ -14,6 +15,8 @@ namespace velloria {
 // address is copied, opened in the browser or e-mailed as the message's text; it has no Save As.
 // A text is copied exactly or e-mailed as the message's body.
 class DialogShareSheet : public ShareSheet {
+    Q_DECLARE_TR_FUNCTIONS(DialogShareSheet)
+
 public:
     enum class Activity { Copy, SaveAs, Open, Email };
 

@@ -14,13 +14,6 @@
 
 namespace velloria {
 
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("StoreReview", text);
-}
-} // namespace
-
 DialogStoreReview::DialogStoreReview(UserDefaults &defaults, QString storeUrl, Clock clock)
     : m_policy(defaults),
       m_storeUrl(std::move(storeUrl)),
@@ -73,8 +66,7 @@ void DialogStoreReview::showPrompt(QWidget *over)
         star->setFlat(true);
         star->setStyleSheet(QStringLiteral(
             "QPushButton { color: #f5b301; font-size: 30px; border: none; padding: 2px 6px; }"));
-        star->setToolTip(
-            QCoreApplication::translate("StoreReview", "%n star(s)", nullptr, rating));
+        star->setToolTip(tr("%n star(s)", nullptr, rating));
         stars->addWidget(star);
         QObject::connect(star, &QPushButton::clicked, dialog, [dialog, url = m_storeUrl] {
             dialog->accept();

@@ -3,6 +3,7 @@
 #include "platform/services/review_prompt_policy.h"
 #include "platform/services/store_review.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,8 @@ namespace velloria {
 // page when there is one. A request shows it only when ReviewPromptPolicy allows; an explicit
 // request always does. Starting it notes the first day of use.
 class DialogStoreReview : public StoreReview {
+    Q_DECLARE_TR_FUNCTIONS(DialogStoreReview)
+
 public:
     using Clock = std::function<QDateTime()>;
 

@@ -45,10 +45,10 @@ ServiceKeyStore::ServiceKeyStore(const QString &fallbackFile, Backend backend, Q
 std::optional<Error> ServiceKeyStore::validate(const QString &key)
 {
     if (key.isEmpty())
-        return Error{QStringLiteral("The service key is empty.")};
+        return Error{tr("The service key is empty.")};
     if (!std::all_of(key.cbegin(), key.cend(), isVisibleAscii))
-        return Error{QStringLiteral("The service key may hold only letters, digits and "
-                                    "punctuation: no spaces or line breaks.")};
+        return Error{tr("The service key may hold only letters, digits and "
+                        "punctuation: no spaces or line breaks.")};
     return std::nullopt;
 }
 
@@ -74,14 +74,14 @@ Result<QString> ServiceKeyStore::readFile() const
         return QString();
     const QFileInfo info(m_fallbackFile);
     if (!info.isFile())
-        return Error{QStringLiteral("The key file %1 is not a regular file.")
+        return Error{tr("The key file %1 is not a regular file.")
                          .arg(QDir::toNativeSeparators(m_fallbackFile))};
     if (info.size() > MaxFileBytes)
-        return Error{QStringLiteral("The key file %1 is larger than %2 bytes.")
+        return Error{tr("The key file %1 is larger than %2 bytes.")
                          .arg(QDir::toNativeSeparators(m_fallbackFile))
                          .arg(MaxFileBytes)};
     if (!file.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("The key file %1 could not be read: %2")
+        return Error{tr("The key file %1 could not be read: %2")
                          .arg(QDir::toNativeSeparators(m_fallbackFile), file.errorString())};
     return QString::fromUtf8(file.read(MaxFileBytes)).trimmed();
 }
@@ -90,17 +90,17 @@ std::optional<Error> ServiceKeyStore::writeFile(const QString &key) const
 {
     const QFileInfo info(m_fallbackFile);
     if (info.exists() && !info.isFile())
-        return Error{QStringLiteral("The key file %1 is not a regular file; it was left alone.")
+        return Error{tr("The key file %1 is not a regular file; it was left alone.")
                          .arg(QDir::toNativeSeparators(m_fallbackFile))};
     if (!QDir().mkpath(info.absolutePath()))
-        return Error{QStringLiteral("The folder %1 could not be made.")
+        return Error{tr("The folder %1 could not be made.")
                          .arg(QDir::toNativeSeparators(info.absolutePath()))};
     QSaveFile file(m_fallbackFile);
     // The temporary file gets the owner-only mode before the key is in it; the rename keeps it.
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly)
         || file.write(key.toUtf8() + '\n') < 0 || !file.commit())
-        return Error{QStringLiteral("The key file %1 could not be written: %2")
+        return Error{tr("The key file %1 could not be written: %2")
                          .arg(QDir::toNativeSeparators(m_fallbackFile), file.errorString())};
     QFile::setPermissions(m_fallbackFile, ownerOnly);
     return std::nullopt;
@@ -112,7 +112,7 @@ std::optional<Error> ServiceKeyStore::removeFile() const
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
     if (!info.isFile() || !QFile::remove(m_fallbackFile))
-        return Error{QStringLiteral("The key file %1 could not be removed.")
+        return Error{tr("The key file %1 could not be removed.")
                          .arg(QDir::toNativeSeparators(m_fallbackFile))};
     return std::nullopt;
 }

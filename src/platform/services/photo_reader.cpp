@@ -8,15 +8,6 @@
 
 namespace velloria {
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PhotoReader", text);
-}
-
-} // namespace
-
 Result<QImage> PhotoReader::read(const PickedPhoto &photo)
 {
     const QFileInfo info(photo.path);

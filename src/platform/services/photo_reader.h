@@ -3,6 +3,7 @@
 #include "platform/services/photo_picker.h"
 #include "platform/system/result.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 namespace velloria {
@@ -11,6 +12,8 @@ namespace velloria {
 // orientation the file asks for, and the kept part when the person cropped it. Safe to run on
 // any thread.
 class PhotoReader {
+    Q_DECLARE_TR_FUNCTIONS(PhotoReader)
+
 public:
     static constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
     static constexpr int AllocationLimitMB = 512;

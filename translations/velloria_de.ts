@@ -67,6 +67,25 @@
     </message>
 </context>
 <context>
+    <name>CanvasAccessible</name>
+    <message>
+        <source>Background</source>
+        <translation>Hintergrund</translation>
+    </message>
+    <message>
+        <source>Text: %1</source>
+        <translation>Text: %1</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Card</source>
+        <translation>Karte</translation>
+    </message>
+</context>
+<context>
     <name>CardFileMessages</name>
     <message>
         <source>The card file is larger than 64 MB.</source>
@@ -465,6 +484,10 @@
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Voreinstellungen</translation>
+    </message>
 </context>
 <context>
     <name>MergeWriter</name>
@@ -491,6 +514,169 @@
     <message>
         <source>The card of guest %1 could not be rendered.</source>
         <translation>Die Karte von Gast %1 konnte nicht gezeichnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>PaletteColors</name>
+    <message>
+        <source>Sky blue</source>
+        <translation>Himmelblau</translation>
+    </message>
+    <message>
+        <source>Violet</source>
+        <translation>Violett</translation>
+    </message>
+    <message>
+        <source>Raspberry</source>
+        <translation>Himbeerrot</translation>
+    </message>
+    <message>
+        <source>Coral</source>
+        <translation>Koralle</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Light blue</source>
+        <translation>Hellblau</translation>
+    </message>
+    <message>
+        <source>Light violet</source>
+        <translation>Hellviolett</translation>
+    </message>
+    <message>
+        <source>Pink</source>
+        <translation>Rosa</translation>
+    </message>
+    <message>
+        <source>Peach</source>
+        <translation>Pfirsich</translation>
+    </message>
+    <message>
+        <source>Light yellow</source>
+        <translation>Hellgelb</translation>
+    </message>
+    <message>
+        <source>Light green</source>
+        <translation>Hellgrün</translation>
+    </message>
+    <message>
+        <source>Dark blue</source>
+        <translation>Dunkelblau</translation>
+    </message>
+    <message>
+        <source>Dark violet</source>
+        <translation>Dunkelviolett</translation>
+    </message>
+    <message>
+        <source>Dark raspberry</source>
+        <translation>Dunkles Himbeerrot</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Kastanienbraun</translation>
+    </message>
+    <message>
+        <source>Dark brown</source>
+        <translation>Dunkelbraun</translation>
+    </message>
+    <message>
+        <source>Dark green</source>
+        <translation>Dunkelgrün</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Indigo</source>
+        <translation>Indigo</translation>
+    </message>
+    <message>
+        <source>Burgundy</source>
+        <translation>Weinrot</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Ochre</source>
+        <translation>Ocker</translation>
+    </message>
+    <message>
+        <source>Leaf green</source>
+        <translation>Blattgrün</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Dark grey</source>
+        <translation>Dunkelgrau</translation>
+    </message>
+    <message>
+        <source>Light grey</source>
+        <translation>Hellgrau</translation>
+    </message>
+    <message>
+        <source>Grey</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>rot</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>orange</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>gelb</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>grün</translation>
+    </message>
+    <message>
+        <source>cyan</source>
+        <translation>türkis</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>blau</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>lila</translation>
+    </message>
+    <message>
+        <source>pink</source>
+        <translation>rosa</translation>
+    </message>
+    <message>
+        <source>Dark %1</source>
+        <translation>Dunkel%1</translation>
+    </message>
+    <message>
+        <source>Light %1</source>
+        <translation>Hell%1</translation>
+    </message>
+    <message>
+        <source>No colour</source>
+        <translation>Keine Farbe</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1162,10 @@
         <source>Please try again.</source>
         <translation>Bitte versuch es noch einmal.</translation>
     </message>
+    <message>
+        <source>Describe the invitation</source>
+        <translation>Beschreibe die Einladung</translation>
+    </message>
 </context>
 <context>
     <name>velloria::AiWishAssistantVC</name>
@@ -991,6 +1181,10 @@
         <source>Who is it for? (Ex : Friend, Brother...)</source>
         <translation>Für wen ist es? (z. B. Freundin, Bruder...)</translation>
     </message>
+    <message>
+        <source>Who is it for?</source>
+        <translation>Für wen ist es?</translation>
+    </message>
 </context>
 <context>
     <name>velloria::AiWriterAssistantVC</name>
@@ -1005,6 +1199,10 @@
     <message>
         <source>Ai Writer</source>
         <translation>KI-Schreibhilfe</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
     </message>
 </context>
 <context>
@@ -1048,6 +1246,14 @@
         <source>BG Image</source>
         <translation>Hintergrundbild</translation>
     </message>
+    <message>
+        <source>Gradient %1</source>
+        <translation>Verlauf %1</translation>
+    </message>
+    <message>
+        <source>Background picture %1</source>
+        <translation>Hintergrundbild %1</translation>
+    </message>
 </context>
 <context>
     <name>velloria::CardKeeper</name>
@@ -1081,6 +1287,10 @@
     <message>
         <source>No answer: %1</source>
         <translation>Keine Antwort: %1</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1341,17 @@
     </message>
 </context>
 <context>
+    <name>velloria::ChatListModel</name>
+    <message>
+        <source>Answer: %1</source>
+        <translation>Antwort: %1</translation>
+    </message>
+    <message>
+        <source>Question: %1</source>
+        <translation>Frage: %1</translation>
+    </message>
+</context>
+<context>
     <name>velloria::CounterCell</name>
     <message>
         <source>Today</source>
@@ -1143,6 +1364,21 @@
     <message>
         <source>days left</source>
         <translation>Tage übrig</translation>
+    </message>
+</context>
+<context>
+    <name>velloria::CounterListModel</name>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>1 day left</source>
+        <translation>Noch 1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 days left</source>
+        <translation>Noch %1 Tage</translation>
     </message>
 </context>
 <context>
@@ -1176,6 +1412,10 @@
     <message>
         <source>Edit Text</source>
         <translation>Text bearbeiten</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
     </message>
 </context>
 <context>
@@ -1326,6 +1566,14 @@
         <source>High</source>
         <translation>Hoch</translation>
     </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
 </context>
 <context>
     <name>velloria::GuestListVC</name>
@@ -1396,6 +1644,10 @@
     <message>
         <source>%1 pictures in %2</source>
         <translation>%1 Bilder in %2</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
     </message>
 </context>
 <context>
@@ -1737,6 +1989,10 @@ Tippe auf +, um bis zu deiner nächsten Feier herunterzuzählen.</translation>
         <source>Generate</source>
         <translation>Erstellen</translation>
     </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Beschreibung</translation>
+    </message>
 </context>
 <context>
     <name>velloria::RemoteConfigClient</name>
@@ -1758,6 +2014,10 @@ Tippe auf +, um bis zu deiner nächsten Feier herunterzuzählen.</translation>
     <message>
         <source>Rename Card</source>
         <translation>Karte umbenennen</translation>
+    </message>
+    <message>
+        <source>Card name</source>
+        <translation>Kartenname</translation>
     </message>
 </context>
 <context>
@@ -1808,6 +2068,10 @@ Tippe auf +, um bis zu deiner nächsten Feier herunterzuzählen.</translation>
     <message>
         <source>Please try another image.</source>
         <translation>Bitte versuch es mit einem anderen Bild.</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
     </message>
 </context>
 <context>
@@ -1917,6 +2181,10 @@ Tippe auf +, um bis zu deiner nächsten Feier herunterzuzählen.</translation>
         <source>Thumbnails can&apos;t be loaded.</source>
         <translation>Vorschaubilder können nicht geladen werden.</translation>
     </message>
+    <message>
+        <source>Categories</source>
+        <translation>Kategorien</translation>
+    </message>
 </context>
 <context>
     <name>velloria::TextOptionsVC</name>
@@ -1954,6 +2222,14 @@ Tippe auf +, um bis zu deiner nächsten Feier herunterzuzählen.</translation>
     <message>
         <source>See all</source>
         <translation>Alle ansehen</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 templates</source>
+        <translation>Vorlagen: %1</translation>
     </message>
 </context>
 <context>

@@ -34,6 +34,16 @@ CONTROL_ROLES = {
 FOCUS_ONLY_ACTIONS = {'SetFocus', 'setFocus'}
 
 
+# Controls each tab must show, by role and name, beside the general check.
+TAB_CONTROLS = {
+    'Templates': [('page tab', 'Templates'), ('list item', 'Birthday 1'),
+                  ('list item', 'Wedding 2')],
+    'Writer': [('push button', 'Send')],
+    'Countdowns': [('push button', 'Add Countdown')],
+    'Settings': [('push button', 'Preferences')],
+}
+
+
 class Failure(Exception):
     pass
 
@@ -300,7 +310,12 @@ def visit(app, dump_tree, problems):
         v.problems.append(f'no "Templates" page tab among {titles}')
     for title in titles:
         select_tab(app, title)
+        for role, name in TAB_CONTROLS.get(title, []):
+            v.expect(f'tab "{title}"', role, name)
         v.check_screen(f'tab "{title}"')
+    missing_tabs = set(TAB_CONTROLS) - set(titles)
+    if missing_tabs:
+        v.problems.append(f'no page tabs {sorted(missing_tabs)} among {titles}')
 
     # The editor, opened from a thumbnail as a person would.
     select_tab(app, 'Templates')

@@ -74,6 +74,10 @@ void TappableAccessible::makePressable(QWidget *widget, QAccessible::Role role,
                                        std::function<void()> press)
 {
     new PressHandler(widget, role, std::move(press));
+    // An interface Qt made earlier (setting a name already asks for one) would be kept for good.
+    QAccessibleInterface *earlier = QAccessible::queryAccessibleInterface(widget);
+    if (earlier && !dynamic_cast<TappableAccessible *>(earlier))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(earlier));
 }
 
 void TappableAccessible::setSelected(QWidget *widget, bool selected)

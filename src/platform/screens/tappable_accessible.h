@@ -18,8 +18,7 @@ public:
     // The role `object`'s own class declares, or the one it was made pressable with; NoRole when
     // it has neither, or declares a role but has no tapped() signal to press.
     static QAccessible::Role declaredRole(const QObject *object);
-    // Gives `widget` `role` and a press action that runs `press` (later, as a click would). Call
-    // it before the widget is first shown.
+    // Gives `widget` `role` and a press action that runs `press` (later, as a click would).
     static void makePressable(QWidget *widget, QAccessible::Role role, std::function<void()> press);
     // Marks `widget` chosen or not and tells assistive technologies when that changes.
     static void setSelected(QWidget *widget, bool selected);

@@ -652,7 +652,7 @@
     </message>
     <message>
         <source>cyan</source>
-        <translation>cyan</translation>
+        <translation>türkis</translation>
     </message>
     <message>
         <source>blue</source>
@@ -1245,6 +1245,14 @@
     <message>
         <source>BG Image</source>
         <translation>Hintergrundbild</translation>
+    </message>
+    <message>
+        <source>Gradient %1</source>
+        <translation>Verlauf %1</translation>
+    </message>
+    <message>
+        <source>Background picture %1</source>
+        <translation>Hintergrundbild %1</translation>
     </message>
 </context>
 <context>

@@ -34,6 +34,16 @@ CONTROL_ROLES = {
 FOCUS_ONLY_ACTIONS = {'SetFocus', 'setFocus'}
 
 
+# Controls each tab must show, by role and name, beside the general check.
+TAB_CONTROLS = {
+    'Templates': [('page tab', 'Templates'), ('list item', 'Birthday 1'),
+                  ('list item', 'Wedding 2')],
+    'Writer': [('push button', 'Send')],
+    'Countdowns': [('push button', 'Add Countdown')],
+    'Settings': [('push button', 'Preferences')],
+}
+
+
 class Failure(Exception):
     pass
 
@@ -300,7 +310,12 @@ def visit(app, dump_tree, problems):
         v.problems.append(f'no "Templates" page tab among {titles}')
     for title in titles:
         select_tab(app, title)
+        for role, name in TAB_CONTROLS.get(title, []):
+            v.expect(f'tab "{title}"', role, name)
         v.check_screen(f'tab "{title}"')
+    missing_tabs = set(TAB_CONTROLS) - set(titles)
+    if missing_tabs:
+        v.problems.append(f'no page tabs {sorted(missing_tabs)} among {titles}')
 
     # The editor, opened from a thumbnail as a person would.
     select_tab(app, 'Templates')
@@ -313,9 +328,25 @@ def visit(app, dump_tree, problems):
     v.expect('editor', 'push button', 'Undo')
     v.check_screen('editor')
 
-    # Selecting the text shows its panel with the palette.
-    press(text)
-    wait_until('the text to be selected', lambda: states_of(text).contains(pyatspi.STATE_SELECTED))
+    # Selecting the text shows its panel with the palette; a screen reader hears of it.
+    heard = []
+
+    def listen(event):
+        try:
+            heard.append((event.type, event.source.name, event.detail1))
+        except GLib.Error:
+            pass
+    pyatspi.Registry.registerEventListener(listen, 'object:state-changed:selected',
+                                           'object:state-changed:focused')
+    try:
+        press(text)
+        wait_until('the text to be selected',
+                   lambda: states_of(text).contains(pyatspi.STATE_SELECTED))
+        wait_until('the selection to be announced', lambda: any(
+            name == text.name and detail == 1 for _, name, detail in heard))
+    finally:
+        pyatspi.Registry.deregisterEventListener(listen, 'object:state-changed:selected',
+                                                 'object:state-changed:focused')
     colour = wait_until('the Color option', lambda: find(app, 'push button', 'Color'))
     press(colour)
     wait_until('the "Red" swatch', lambda: find(app, 'list item', 'Red'))
@@ -323,6 +354,12 @@ def visit(app, dump_tree, problems):
     v.check_screen('text panel')
     if canvas.childCount < 2:
         v.problems.append(f'the canvas lists {canvas.childCount} items, not its background and texts')
+
+    # The background panel from the options bar, its gradients in sight.
+    press(wait_until('the Background option', lambda: find(app, 'push button', 'Background')))
+    press(wait_until('the Gradient option', lambda: find(app, 'push button', 'Gradient')))
+    wait_until('the gradients', lambda: find(app, 'list item', 'Gradient 1'))
+    v.check_screen('background panel')
 
     press(wait_until('the Export button', lambda: find(app, 'push button', 'Export')))
     format_tile = wait_until('the export screen', lambda: find(app, 'push button', 'Format'))
@@ -365,6 +402,10 @@ def main():
     try:
         display = start_display(processes)
         env = dict(os.environ, DISPLAY=display)
+        # Our own accessibility bus, never the desktop's the test may have been started from.
+        env.pop('AT_SPI_BUS_ADDRESS', None)
+        os.environ.pop('AT_SPI_BUS_ADDRESS', None)
+        os.environ['DISPLAY'] = display
         processes.start('bus', [args.bus_launcher, '--launch-immediately'], env=env)
         wait_until('the accessibility bus', lambda: session_bus_has('org.a11y.Bus'))
 

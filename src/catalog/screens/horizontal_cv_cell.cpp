@@ -2,6 +2,7 @@
 
 #include "platform/net/image_loader.h"
 #include "platform/screens/focus_ring.h"
+#include "platform/screens/tappable_accessible.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -177,6 +178,7 @@ void HorizontalCVCell::setFocusRingShown(bool shown)
     if (shown == m_focusRingShown)
         return;
     m_focusRingShown = shown;
+    TappableAccessible::setCurrent(this, shown);
     update();
 }
 

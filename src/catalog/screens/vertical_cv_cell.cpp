@@ -256,8 +256,10 @@ void VerticalCVCell::reloadStrip()
         m_cells.append(cell);
     }
     if (m_subCategory) {
-        m_horizontalCV->horizontalScrollBar()->setAccessibleName(
-            tr("%1 templates").arg(CatalogTitles::shown(m_subCategory->catTitle)));
+        // The strip takes the keyboard focus; its current thumbnail is announced as it moves.
+        const QString strip = tr("%1 templates").arg(CatalogTitles::shown(m_subCategory->catTitle));
+        m_horizontalCV->setAccessibleName(strip);
+        m_horizontalCV->horizontalScrollBar()->setAccessibleName(strip);
     }
     const int width = count == 0 ? 0 : 2 * SideMargin + count * size.width() + (count - 1) * Spacing;
     m_strip->resize(width, size.height() + 2 * ShadowPad);

@@ -36,7 +36,8 @@ QSize thumbnailPixels(qreal scale)
     return (QSizeF(BackgroundImagesCVCell::CellSize) * scale).toSize();
 }
 
-QListWidget *pictureList(int count, QWidget *parent)
+// `itemName` names item n (from 1) for a screen reader: "%1" takes the number.
+QListWidget *pictureList(int count, const QString &itemName, QWidget *parent)
 {
     auto *list = new QListWidget(parent);
     list->setItemDelegate(new BackgroundImagesCVCell(list));
@@ -51,7 +52,7 @@ QListWidget *pictureList(int count, QWidget *parent)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     for (int row = 0; row < count; ++row)
-        new QListWidgetItem(list);
+        (new QListWidgetItem(list))->setData(Qt::AccessibleTextRole, itemName.arg(row + 1));
     return list;
 }
 
@@ -63,8 +64,8 @@ BackgroundOptionsVC::BackgroundOptionsVC(const EditorPanelServices &services, QW
       m_addresses(services.assetBaseUrl),
       m_optionsCV(new OptionsCollectionView(this)),
       m_bgColorCV(new PaletteView(this)),
-      m_gradientCV(pictureList(GradientCount, this)),
-      m_bgImagesCV(pictureList(GeneralCount, this)),
+      m_gradientCV(pictureList(GradientCount, tr("Gradient %1"), this)),
+      m_bgImagesCV(pictureList(GeneralCount, tr("Background picture %1"), this)),
       m_colorPickerImage(PanelControls::colorPickerButton(this))
 {
     PanelControls::layOut(this, m_optionsCV,

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char *RoleInfo = "AccessibleRole";
 constexpr const char *SelectedProperty = "accessibleSelected";
+constexpr const char *CurrentProperty = "accessibleCurrent";
 
 bool isCheckable(QAccessible::Role role)
 {
@@ -73,6 +74,10 @@ void TappableAccessible::makePressable(QWidget *widget, QAccessible::Role role,
                                        std::function<void()> press)
 {
     new PressHandler(widget, role, std::move(press));
+    // An interface Qt made earlier (setting a name already asks for one) would be kept for good.
+    QAccessibleInterface *earlier = QAccessible::queryAccessibleInterface(widget);
+    if (earlier && !dynamic_cast<TappableAccessible *>(earlier))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(earlier));
 }
 
 void TappableAccessible::setSelected(QWidget *widget, bool selected)
@@ -87,6 +92,22 @@ void TappableAccessible::setSelected(QWidget *widget, bool selected)
         changed.checked = true;
         QAccessibleStateChangeEvent event(widget, changed);
         QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TappableAccessible::setCurrent(QWidget *widget, bool current)
+{
+    const bool was = widget->property(CurrentProperty).toBool();
+    widget->setProperty(CurrentProperty, current);
+    if (current == was || !QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.focused = true;
+    QAccessibleStateChangeEvent stateEvent(widget, changed);
+    QAccessible::updateAccessibility(&stateEvent);
+    if (current) {
+        QAccessibleEvent focusEvent(widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focusEvent);
     }
 }
 
@@ -109,6 +130,10 @@ QString TappableAccessible::text(QAccessible::Text kind) const
 QAccessible::State TappableAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
+    if (widget()->property(CurrentProperty).toBool()) {
+        state.focusable = true;
+        state.focused = true;
+    }
     const QVariant selected = widget()->property(SelectedProperty);
     if (selected.isValid()) {
         state.selectable = true;

@@ -18,11 +18,13 @@ public:
     // The role `object`'s own class declares, or the one it was made pressable with; NoRole when
     // it has neither, or declares a role but has no tapped() signal to press.
     static QAccessible::Role declaredRole(const QObject *object);
-    // Gives `widget` `role` and a press action that runs `press` (later, as a click would). Call
-    // it before the widget is first shown.
+    // Gives `widget` `role` and a press action that runs `press` (later, as a click would).
     static void makePressable(QWidget *widget, QAccessible::Role role, std::function<void()> press);
     // Marks `widget` chosen or not and tells assistive technologies when that changes.
     static void setSelected(QWidget *widget, bool selected);
+    // Marks `widget` as the current item of a strip that has keyboard focus while keeping the
+    // focus itself (arrows move the current item): a screen reader follows it as it would focus.
+    static void setCurrent(QWidget *widget, bool current);
 
     QString text(QAccessible::Text kind) const override;
     QAccessible::State state() const override;

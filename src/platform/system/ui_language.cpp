@@ -31,9 +31,9 @@ QStringList UiLanguage::preferred(const QProcessEnvironment &environment)
         if (!locale.isEmpty())
             break;
     }
-    const QString messages = localeName(locale);
-    if (isSourceLocale(messages))
+    if (locale == u"C" || locale == u"POSIX")
         return {};
+    const QString messages = localeName(locale);
 
     QStringList languages;
     const QStringList listed = environment.value(QStringLiteral("LANGUAGE")).split(u':');
@@ -42,7 +42,7 @@ QStringList UiLanguage::preferred(const QProcessEnvironment &environment)
         if (!isSourceLocale(name) && !languages.contains(name))
             languages.append(name);
     }
-    if (languages.isEmpty())
+    if (languages.isEmpty() && !isSourceLocale(messages))
         languages.append(messages);
     return languages;
 }

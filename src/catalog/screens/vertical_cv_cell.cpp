@@ -241,13 +241,13 @@ void VerticalCVCell::reloadStrip()
     m_cells.clear();
     const int count = numberOfItems();
     const QSize size = thumbnailSize();
+    const QString title = m_subCategory ? CatalogTitles::shown(m_subCategory->catTitle) : QString();
     for (int j = 0; j < count; ++j) {
         auto *cell = new HorizontalCVCell(m_strip);
         cell->setGeometry(QRect(QPoint(SideMargin + j * (size.width() + Spacing), ShadowPad), size));
         cell->fill(m_loader, thumbnailUrl(j + 1));
         if (m_subCategory)
-            cell->setAccessibleName(
-                tr("%1 %2").arg(CatalogTitles::shown(m_subCategory->catTitle)).arg(j + 1));
+            cell->setAccessibleName(tr("%1 %2").arg(title).arg(j + 1));
         connect(cell, &HorizontalCVCell::tapped, this, [this, j] {
             setCurrentIndex(j);
             didSelectItem(j);
@@ -257,7 +257,7 @@ void VerticalCVCell::reloadStrip()
     }
     if (m_subCategory) {
         // The strip takes the keyboard focus; its current thumbnail is announced as it moves.
-        const QString strip = tr("%1 templates").arg(CatalogTitles::shown(m_subCategory->catTitle));
+        const QString strip = tr("%1 templates").arg(title);
         m_horizontalCV->setAccessibleName(strip);
         m_horizontalCV->horizontalScrollBar()->setAccessibleName(strip);
     }

@@ -1,6 +1,7 @@
 #include "sticker_view.h"
 
 #include "sticker_handle.h"
+#include "tappable_accessible.h"
 
 #include <QAccessible>
 #include <QGraphicsScene>
@@ -89,12 +90,7 @@ void StickerView::setHandlesShown(bool shown)
     if (changed && QAccessible::isActive() && QAccessible::queryAccessibleInterface(this)) {
         QAccessible::State selection;
         selection.selected = true;
-        QAccessibleStateChangeEvent event(this, selection);
-        QAccessible::updateAccessibility(&event);
-        if (shown) {
-            QAccessibleEvent focus(this, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        }
+        TappableAccessible::announce(this, selection, shown);
     }
 }
 

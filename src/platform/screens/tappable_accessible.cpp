@@ -86,27 +86,31 @@ void TappableAccessible::setSelected(QWidget *widget, bool selected)
     widget->setProperty(SelectedProperty, selected);
     if (before.isValid() && before.toBool() == selected)
         return;
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.selected = true;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(widget, changed);
-        QAccessible::updateAccessibility(&event);
-    }
+    QAccessible::State changed;
+    changed.selected = true;
+    changed.checked = true;
+    announce(widget, changed, false);
 }
 
 void TappableAccessible::setCurrent(QWidget *widget, bool current)
 {
     const bool was = widget->property(CurrentProperty).toBool();
     widget->setProperty(CurrentProperty, current);
-    if (current == was || !QAccessible::isActive())
+    if (current == was)
         return;
     QAccessible::State changed;
     changed.focused = true;
-    QAccessibleStateChangeEvent stateEvent(widget, changed);
+    announce(widget, changed, current);
+}
+
+void TappableAccessible::announce(QObject *object, QAccessible::State changed, bool focus)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleStateChangeEvent stateEvent(object, changed);
     QAccessible::updateAccessibility(&stateEvent);
-    if (current) {
-        QAccessibleEvent focusEvent(widget, QAccessible::Focus);
+    if (focus) {
+        QAccessibleEvent focusEvent(object, QAccessible::Focus);
         QAccessible::updateAccessibility(&focusEvent);
     }
 }

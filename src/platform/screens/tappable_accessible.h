@@ -25,6 +25,9 @@ public:
     // Marks `widget` as the current item of a strip that has keyboard focus while keeping the
     // focus itself (arrows move the current item): a screen reader follows it as it would focus.
     static void setCurrent(QWidget *widget, bool current);
+    // Tells assistive technologies, when they listen, that `changed` changed on `object`, and
+    // with `focus` that a screen reader should follow it there.
+    static void announce(QObject *object, QAccessible::State changed, bool focus);
 
     QString text(QAccessible::Text kind) const override;
     QAccessible::State state() const override;
